@@ -1,0 +1,34 @@
+#include "clisupport.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "platform/qtfileaccess.h"
+
+namespace rb::cli {
+
+bool load_valid_track(TrackDocument& document, const std::string& path, std::ostream& err) {
+    platform::QtFileAccess files;
+    if (!files.open_for_reading(path)) {
+        err << "Problem: " << path << " cannot be opened\n";
+        return false;
+    }
+    CollectingSink sink;
+    document.load_path(path, files, sink);
+    const bool invalid = document.validate(sink);
+    for (const auto& message : sink.messages) {
+        err << message << '\n';
+    }
+    return !invalid;
+}
+
+std::optional<int> parse_int(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace rb::cli

@@ -1,0 +1,79 @@
+// ringblocker-cli info TRACK: what the header says, where the sections lie,
+// how many objects of each kind there are, and whether the tool would load it.
+#include <array>
+#include <ostream>
+
+#include "clisupport.h"
+#include "track/bytefields.h"
+#include "track/tracklayout.h"
+#include "track/trackvalidator.h"
+
+namespace rb::cli {
+
+namespace {
+
+const char* const kInfoUsage =
+    "usage: ringblocker-cli info TRACK\n"
+    "Prints the header fields, the derived section positions, the object count\n"
+    "per kind and the document length of TRACK, and whether it would load.\n";
+
+void print_header(std::span<const std::uint8_t> doc, std::ostream& out) {
+    if (doc.size() < layout::kHeaderSize) {
+        out << "header: incomplete (" << doc.size() << " bytes)\n";
+        return;
+    }
+    out << "format version: " << read_i16(doc, layout::kFormatVersionOffset) << '\n';
+    out << "tag bytes: " << int{read_u8(doc, layout::kTagOffset)} << ' '
+        << int{read_u8(doc, layout::kTagOffset + 1)} << '\n';
+    out << "info offset: " << read_u32(doc, layout::kInfoOffsetOffset) << '\n';
+    out << "scale divisor: " << int{read_u8(doc, layout::kScaleDivisorOffset)} << '\n';
+    out << "water level: " << int{read_u8(doc, layout::kWaterLevelOffset)} << '\n';
+    out << "run count: " << read_i32(doc, layout::kRunCountOffset) << '\n';
+}
+
+void print_positions(std::span<const std::uint8_t> doc, const DerivedPositions& p,
+                     std::ostream& out) {
+    out << "height grid position: " << p.height_grid_position << '\n';
+    out << "object table position: " << p.object_table_position << '\n';
+    out << "object count: " << p.object_count << '\n';
+    out << "info section position: " << p.info_section_position << '\n';
+    std::array<int, 256> per_kind{};
+    for (std::int32_t i = 0; i < p.object_count; ++i) {
+        const auto record = static_cast<std::size_t>(p.object_table_position) +
+                            layout::kObjectCountSize + layout::kObjectRecordSize * i;
+        ++per_kind[read_u8(doc, record + layout::kRecordKind)];
+    }
+    for (std::size_t kind = 0; kind < per_kind.size(); ++kind) {
+        if (per_kind[kind] != 0) {
+            out << "objects of kind " << kind << ": " << per_kind[kind] << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+int run_info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << kInfoUsage;
+        return kExitOk;
+    }
+    if (args.size() != 1) {
+        err << kInfoUsage;
+        return kExitUsage;
+    }
+    TrackDocument document;
+    const bool loads = load_valid_track(document, args[0], err);
+    const auto doc = document.document();
+    if (document.document_length() == layout::kTrackBufferSize) {
+        return kExitRefused;  // nothing was read
+    }
+    out << "document length: " << doc.size() << '\n';
+    print_header(doc, out);
+    if (loads) {
+        print_positions(doc, document.positions(), out);
+    }
+    out << "loads: " << (loads ? "yes" : "no") << '\n';
+    return loads ? kExitOk : kExitRefused;
+}
+
+}  // namespace rb::cli

@@ -1,0 +1,49 @@
+// ringblocker-cli: previews and round office blocks for track files, in batch.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "clisupport.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: ringblocker-cli COMMAND ...\n"
+    "Commands:\n"
+    "  info TRACK                          header, sections and objects of a track\n"
+    "  place TRACK PX PY [PX PY ...] -o OUT  place round office blocks, save to OUT\n"
+    "  render TRACK OUT                    write the preview as .png or .bmp\n"
+    "Run ringblocker-cli COMMAND --help for the details of one command.\n"
+    "Exit status: 0 done, 1 refused (the reason on stderr), 2 usage error.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return rb::cli::kExitUsage;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    try {
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::cout << kUsage;
+            return rb::cli::kExitOk;
+        }
+        if (command == "info") {
+            return rb::cli::run_info(args, std::cout, std::cerr);
+        }
+        if (command == "place") {
+            return rb::cli::run_place(args, std::cout, std::cerr);
+        }
+        if (command == "render") {
+            return rb::cli::run_render(args, std::cout, std::cerr);
+        }
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Problem: not enough memory for the track buffer\n";
+        return rb::cli::kExitRefused;
+    }
+    std::cerr << "unknown command: " << command << '\n' << kUsage;
+    return rb::cli::kExitUsage;
+}

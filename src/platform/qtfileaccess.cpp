@@ -1,0 +1,82 @@
+#include "qtfileaccess.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+namespace rb::platform {
+
+namespace {
+
+QString to_qt_path(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
+
+class QtReadableFile final : public ReadableFile {
+public:
+    explicit QtReadableFile(const QString& path) : file_(path) {}
+    bool open() { return file_.open(QIODevice::ReadOnly); }
+
+    std::uint64_t length() override { return static_cast<std::uint64_t>(file_.size()); }
+
+    std::int64_t read_from_start(std::span<std::uint8_t> dest) override {
+        if (!file_.seek(0)) {
+            return -1;
+        }
+        std::int64_t total = 0;
+        while (total < static_cast<std::int64_t>(dest.size())) {
+            const qint64 got = file_.read(reinterpret_cast<char*>(dest.data() + total),
+                                          static_cast<qint64>(dest.size()) - total);
+            if (got < 0) {
+                return -1;
+            }
+            if (got == 0) {
+                break;
+            }
+            total += got;
+        }
+        return total;
+    }
+
+private:
+    QFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReadableFile> QtFileAccess::open_for_reading(const std::string& path) {
+    const QString qpath = to_qt_path(path);
+    // A folder opens as a file on some systems; it is not a track.
+    if (path.empty() || QFileInfo(qpath).isDir()) {
+        return nullptr;
+    }
+    auto file = std::make_unique<QtReadableFile>(qpath);
+    if (!file->open()) {
+        return nullptr;
+    }
+    return file;
+}
+
+bool QtFileAccess::replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const QString qpath = to_qt_path(path);
+    if (path.empty() || QFileInfo(qpath).isDir()) {
+        return false;
+    }
+    // QSaveFile writes beside the target, syncs to disk on commit, renames
+    // over the target and keeps an existing target's permissions; on any
+    // error it removes its temporary file and leaves the target alone.
+    QSaveFile file(qpath);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const qint64 written = file.write(reinterpret_cast<const char*>(bytes.data()),
+                                      static_cast<qint64>(bytes.size()));
+    if (written != static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace rb::platform

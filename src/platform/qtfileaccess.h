@@ -1,0 +1,17 @@
+// Real files for the track document, over Qt Core. Reading opens the file
+// shared for reading; replacing writes a temporary file beside the target,
+// flushes it to disk and renames it over the target (QSaveFile), so a
+// failure at any step leaves the old file as it was.
+#pragma once
+
+#include "track/fileaccess.h"
+
+namespace rb::platform {
+
+class QtFileAccess final : public FileAccess {
+public:
+    std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override;
+    bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override;
+};
+
+}  // namespace rb::platform

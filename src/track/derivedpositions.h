@@ -1,0 +1,26 @@
+// The positions and values that validation derives from a track's header,
+// used to find the sections of the track in the buffer.
+#pragma once
+
+#include <cstdint>
+
+namespace rb {
+
+struct DerivedPositions {
+    std::uint8_t scale_divisor = 0;
+    std::uint8_t water_level = 0;
+    std::int32_t run_count = 0;
+    std::int64_t height_grid_position = 0;
+    std::int64_t object_table_position = 0;
+    std::int32_t object_count = 0;
+    std::uint32_t info_section_position = 0;
+
+    // The first byte behind the last object record: the start of the tail.
+    std::int64_t tail_position() const {
+        return object_table_position + 2 + 8 * static_cast<std::int64_t>(object_count);
+    }
+
+    bool operator==(const DerivedPositions&) const = default;
+};
+
+}  // namespace rb

@@ -1,0 +1,79 @@
+#include "pathtext.h"
+
+#include <algorithm>
+
+namespace rb::pathtext {
+
+namespace {
+constexpr std::string_view kSeparators = "/\\";
+constexpr std::string_view kSaveSuffix = "_x";
+constexpr std::string_view kTrackExtension = ".trk";
+}  // namespace
+
+std::string file_part(std::string_view path) {
+    const auto last = path.find_last_of(kSeparators);
+    std::string_view part = last == std::string_view::npos ? path : path.substr(last + 1);
+    if (!part.empty() && part.front() == '"') {
+        part.remove_prefix(1);
+    }
+    const auto quote = part.find('"');
+    if (quote != std::string_view::npos) {
+        part = part.substr(0, quote);
+    }
+    return std::string(part);
+}
+
+std::string path_part(std::string_view path) {
+    const auto last = path.find_last_of(kSeparators);
+    if (last == std::string_view::npos) {
+        return {};
+    }
+    return std::string(path.substr(0, last + 1));
+}
+
+std::string first_field(std::string_view text, char separator) {
+    return std::string(text.substr(0, text.find(separator)));
+}
+
+std::string_view right(std::string_view text, std::size_t n) {
+    return text.size() <= n ? text : text.substr(text.size() - n);
+}
+
+std::string lower_ascii(std::string_view text) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lowered;
+}
+
+std::string save_base_name(std::string_view loaded_path) {
+    std::string base = first_field(file_part(loaded_path), '.');
+    // A base name shorter than the suffix never matches it.
+    if (base.size() < kSaveSuffix.size() || right(base, kSaveSuffix.size()) != kSaveSuffix) {
+        base += kSaveSuffix;
+    }
+    return base;
+}
+
+std::string default_save_path(std::string_view loaded_path) {
+    return path_part(loaded_path) + save_base_name(loaded_path) + std::string(kTrackExtension);
+}
+
+std::string with_trk_extension(std::string_view chosen_path) {
+    std::string target(chosen_path);
+    if (lower_ascii(right(target, kTrackExtension.size())) != kTrackExtension) {
+        target += kTrackExtension;
+    }
+    return target;
+}
+
+std::string with_trailing_separator(std::string_view folder, char separator) {
+    std::string result(folder);
+    if (result.empty() || kSeparators.find(result.back()) == std::string_view::npos) {
+        result += separator;
+    }
+    return result;
+}
+
+}  // namespace rb::pathtext

@@ -1,0 +1,86 @@
+// The track document: the track file as raw bytes in the track buffer, its
+// length, the positions derived by the last successful validation, the
+// loaded path and the remembered folder. One instance lives for the whole
+// run. Problems reach the user only as status-log messages through the
+// MessageSink; no operation throws once the document exists, and none reads
+// or writes outside the track buffer whatever a file says.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "derivedpositions.h"
+#include "fileaccess.h"
+#include "messagesink.h"
+#include "pathchooser.h"
+
+namespace rb {
+
+class TrackDocument {
+public:
+    // Allocates the zero-filled track buffer once (std::bad_alloc when the
+    // memory is not there). remembered_folder is where the first open-file
+    // dialog starts.
+    explicit TrackDocument(std::string remembered_folder = {});
+
+    TrackDocument(const TrackDocument&) = delete;
+    TrackDocument& operator=(const TrackDocument&) = delete;
+
+    // Loading: lets the user choose a track and reads it whole into the
+    // buffer. The loaded path and remembered folder follow the dialog, also
+    // on a cancel.
+    void load(PathChooser& chooser, FileAccess& files, MessageSink& log);
+    // Loading after the dialog: reads the file at path, as load() does with
+    // the path the dialog returned.
+    void load_path(const std::string& path, FileAccess& files, MessageSink& log);
+
+    // Validation of whatever the buffer holds now; returns the
+    // invalid-document flag. A failure keeps the last valid positions.
+    bool validate(MessageSink& log);
+
+    // Appends a round office block at preview pixel (px, py). Refused (false,
+    // nothing changed) while the last load did not pass validation, or with
+    // "Problem: kein Platz mehr" when the document or the object count
+    // would outgrow its limit.
+    bool insert_round_office_block(int px, int py, MessageSink& log);
+
+    // Saving: proposes the loaded name with "_x", writes the first
+    // document-length bytes to the chosen path the safe way, and logs the
+    // outcome.
+    void save(PathChooser& chooser, FileAccess& files, MessageSink& log);
+    // Writes the document to target exactly (no dialog, no extension rule);
+    // logs and returns whether it was written.
+    bool save_to(const std::string& target, FileAccess& files, MessageSink& log) const;
+
+    std::span<const std::uint8_t> buffer() const { return buffer_; }
+    std::span<const std::uint8_t> document() const {
+        return std::span<const std::uint8_t>(buffer_).first(document_length_);
+    }
+    // The part of the buffer behind the largest document, where the preview
+    // builds its bitmap.
+    std::span<std::uint8_t> preview_work_area();
+
+    std::size_t document_length() const { return document_length_; }
+    const DerivedPositions& positions() const { return positions_; }
+    bool invalid() const { return invalid_; }
+    // True while the buffer holds the track the last validation passed.
+    bool holds_valid_track() const { return holds_valid_track_; }
+    const std::string& loaded_path() const { return loaded_path_; }
+    const std::string& remembered_folder() const { return remembered_folder_; }
+
+private:
+    enum class LoadOutcome { kNothingRead, kRead, kFailed };
+
+    std::vector<std::uint8_t> buffer_;
+    std::size_t document_length_;
+    DerivedPositions positions_;
+    std::string loaded_path_;
+    std::string remembered_folder_;
+    bool invalid_ = false;
+    bool holds_valid_track_ = false;
+    LoadOutcome last_load_ = LoadOutcome::kNothingRead;
+};
+
+}  // namespace rb

@@ -1,0 +1,55 @@
+// Inserting a round office block: 21 kind-13 records appended to the object
+// table, the tail moved 168 bytes further on.
+#include <cstring>
+
+#include "bytefields.h"
+#include "messages.h"
+#include "trackdocument.h"
+#include "tracklayout.h"
+
+namespace rb {
+
+bool TrackDocument::insert_round_office_block(int px, int py, MessageSink& log) {
+    if (!holds_valid_track_) {
+        return false;
+    }
+    const auto insertion_point = static_cast<std::size_t>(positions_.tail_position());
+    if (insertion_point > document_length_) {
+        // Cannot happen for a validated document; never move what is not there.
+        return false;
+    }
+    if (document_length_ + layout::kRoundOfficeBlockBytes > layout::kMaxDocumentLength ||
+        positions_.object_count + layout::kRoundOfficeBlockRecords > layout::kMaxObjectCount) {
+        log.add_message(messages::kNoRoom);
+        return false;
+    }
+
+    // One overlapping move of the tail, from the insertion point to the end.
+    std::memmove(buffer_.data() + insertion_point + layout::kRoundOfficeBlockBytes,
+                 buffer_.data() + insertion_point, document_length_ - insertion_point);
+    document_length_ += layout::kRoundOfficeBlockBytes;
+
+    const std::int32_t x = layout::kTrackUnitsPerPixel * px;
+    const std::int32_t y = layout::kPreviewToTrackYBase - layout::kTrackUnitsPerPixel * py;
+    const std::span<std::uint8_t> gap = std::span<std::uint8_t>(buffer_).subspan(
+        insertion_point, layout::kRoundOfficeBlockBytes);
+    for (int i = 0; i < layout::kRoundOfficeBlockRecords; ++i) {
+        const std::span<std::uint8_t> record =
+            gap.subspan(i * layout::kObjectRecordSize, layout::kObjectRecordSize);
+        std::fill(record.begin(), record.end(), std::uint8_t{0});
+        record[layout::kRecordKind] = layout::kKindOfficeBlock;
+        write_i16(record, layout::kRecordX, x);
+        write_i16(record, layout::kRecordY, y);
+        record[layout::kRecordAngle] =
+            static_cast<std::uint8_t>(i * layout::kRoundOfficeBlockAngleStep);
+    }
+
+    positions_.object_count += layout::kRoundOfficeBlockRecords;
+    write_i16(buffer_, static_cast<std::size_t>(positions_.object_table_position),
+              positions_.object_count);
+    positions_.info_section_position += layout::kRoundOfficeBlockBytes;
+    write_u32(buffer_, layout::kInfoOffsetOffset, positions_.info_section_position);
+    return true;
+}
+
+}  // namespace rb

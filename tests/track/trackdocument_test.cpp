@@ -1,0 +1,314 @@
+// Loading, validation, insertion and saving of the track document, against
+// scripted dialogs and files in memory.
+#include "track/trackdocument.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scriptedplatform.h"
+#include "support/trackbuilder.h"
+#include "track/bytefields.h"
+#include "track/messages.h"
+
+namespace rb {
+namespace {
+
+using testing::MemoryFiles;
+using testing::ObjectRecord;
+using testing::RecordingSink;
+using testing::RunPair;
+using testing::ScriptedChooser;
+using testing::TrackBuilder;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes front(const TrackDocument& doc, std::size_t n) {
+    return Bytes(doc.buffer().begin(), doc.buffer().begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    // Presses "load" with the dialog answering path; returns the flag.
+    bool load(const std::string& path) {
+        chooser.answers.push_back(path);
+        doc.load(chooser, files, log);
+        return doc.validate(log);
+    }
+    std::string save(const std::string& typed) {
+        chooser.answers.push_back(typed);
+        doc.save(chooser, files, log);
+        return chooser.save_requests.back().initial_path;
+    }
+
+    TrackDocument doc{"/start/"};
+    ScriptedChooser chooser;
+    MemoryFiles files;
+    RecordingSink log;
+};
+
+TEST_F(DocumentTest, StartsWithZeroBufferOfFullLength) {
+    EXPECT_EQ(doc.document_length(), 2'000'000u);
+    EXPECT_EQ(doc.buffer().size(), 2'000'000u);
+    EXPECT_FALSE(doc.invalid());
+    EXPECT_EQ(std::count(doc.buffer().begin(), doc.buffer().end(), 0), 2'000'000);
+}
+
+TEST_F(DocumentTest, LoadAndSaveWithoutInsertionIsByteIdentical) {
+    TrackBuilder b;
+    b.runs = {RunPair{3, 100}, RunPair{5, 4095}};
+    b.objects = {ObjectRecord{17, 300, 400, 9, 0x5A, 0xA5}};
+    files.files["/t/alpine.trk"].bytes = b.build();
+    EXPECT_FALSE(load("/t/alpine.trk"));
+    EXPECT_EQ(chooser.open_requests.back().title, "Datei wählen");
+    EXPECT_EQ(chooser.open_requests.back().initial_path, "/start/");
+    EXPECT_EQ(chooser.open_requests.back().filter_pattern, "*.trk");
+    EXPECT_EQ(doc.remembered_folder(), "/t/");
+
+    EXPECT_EQ(save("/t/alpine_x.trk"), "/t/alpine_x.trk");
+    EXPECT_EQ(chooser.save_requests.back().title, "Save Track");
+    EXPECT_EQ(chooser.save_requests.back().filter_description, "KV Track (*.trk)");
+    EXPECT_EQ(files.files["/t/alpine_x.trk"].bytes, b.build());
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"alpine_x.trk gespeichert"}));
+}
+
+TEST_F(DocumentTest, CancelledLoads) {
+    // First load cancelled: the zero buffer fails as a wrong version.
+    EXPECT_TRUE(load(""));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: falsche Version"}));
+    EXPECT_EQ(doc.remembered_folder(), "");
+    EXPECT_FALSE(doc.holds_valid_track());
+
+    // A valid track, then a cancel: passes again without a message.
+    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
+    EXPECT_FALSE(load("/t/a.trk"));
+    EXPECT_FALSE(load(""));
+    EXPECT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(doc.loaded_path(), "");
+    EXPECT_EQ(doc.remembered_folder(), "");
+    EXPECT_EQ(chooser.open_requests.back().initial_path, "/t/");
+
+    // A typed name that does not exist acts as a cancel but keeps the path.
+    EXPECT_FALSE(load("/else/missing.trk"));
+    EXPECT_EQ(doc.loaded_path(), "/else/missing.trk");
+    EXPECT_EQ(doc.remembered_folder(), "/else/");
+    EXPECT_TRUE(doc.holds_valid_track());
+}
+
+TEST_F(DocumentTest, ShorterFileAfterLongerKeepsOldBytesBehindIt) {
+    TrackBuilder longer;
+    longer.info_section.assign(500, 0x77);
+    files.files["/t/long.trk"].bytes = longer.build();
+    files.files["/t/short.trk"].bytes = TrackBuilder{}.build();
+    ASSERT_FALSE(load("/t/long.trk"));
+    ASSERT_FALSE(load("/t/short.trk"));
+    const std::size_t short_length = files.files["/t/short.trk"].bytes.size();
+    EXPECT_EQ(doc.document_length(), short_length);
+    EXPECT_EQ(doc.buffer()[short_length + 10], 0x77);
+    save("/t/out.trk");
+    EXPECT_EQ(files.files["/t/out.trk"].bytes, files.files["/t/short.trk"].bytes);
+}
+
+// Every refused load: the flag is set, the message logged, insertion refused,
+// and what the spec keeps stays as it was.
+TEST_F(DocumentTest, RefusedLoads) {
+    const Bytes valid = TrackBuilder{}.build();
+    Bytes lower_tag = valid;
+    lower_tag[2] = 'k';
+    Bytes damaged = valid;
+    write_i16(damaged, 4118, 500);
+
+    struct Case {
+        const char* name;
+        MemoryFiles::Entry file;
+        std::string_view message;
+        bool buffer_kept;  // the previous track's bytes and length stay
+    };
+    const Case cases[] = {
+        {"wrong tag", {lower_tag}, messages::kWrongVersion, false},
+        {"damaged", {damaged}, messages::kDamaged, false},
+        {"too large", {Bytes(1'000'001, 0x05)}, messages::kTooLarge, true},
+        {"read fails", {valid, -1, true}, messages::kUnreadable, false},
+        {"read comes up short", {Bytes(100, 0x42), 200}, messages::kUnreadable, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackDocument d{"/"};
+        MemoryFiles f;
+        RecordingSink l;
+        TrackBuilder good;
+        good.objects = {ObjectRecord{9, 10, 10, 0}};
+        f.files["/good.trk"].bytes = good.build();
+        f.files["/bad.trk"] = c.file;
+        d.load_path("/good.trk", f, l);
+        ASSERT_FALSE(d.validate(l));
+        const DerivedPositions before = d.positions();
+        const std::size_t length_before = d.document_length();
+        const Bytes bytes_before = front(d, length_before);
+
+        d.load_path("/bad.trk", f, l);
+        EXPECT_TRUE(d.validate(l));
+        EXPECT_TRUE(d.invalid());
+        EXPECT_EQ(l.messages, (std::vector<std::string>{std::string(c.message)}));
+        EXPECT_EQ(d.positions(), before);
+        if (c.buffer_kept) {
+            EXPECT_EQ(d.document_length(), length_before);
+            EXPECT_EQ(front(d, length_before), bytes_before);
+        }
+        const Bytes after_load = front(d, d.buffer().size());
+        EXPECT_FALSE(d.insert_round_office_block(100, 100, l));
+        EXPECT_EQ(front(d, d.buffer().size()), after_load);
+
+        // The next load that passes validation allows insertion again.
+        d.load_path("/good.trk", f, l);
+        EXPECT_FALSE(d.validate(l));
+        EXPECT_TRUE(d.insert_round_office_block(100, 100, l));
+    }
+}
+
+TEST_F(DocumentTest, ShortReadKeepsOnlyTheBytesRead) {
+    files.files["/t/cut.trk"] = {Bytes(100, 0x42), 200};
+    EXPECT_TRUE(load("/t/cut.trk"));
+    EXPECT_EQ(doc.document_length(), 100u);
+}
+
+TEST_F(DocumentTest, InsertionMovesTheTailAndWritesTheRecords) {
+    TrackBuilder b;
+    b.runs = {RunPair{1, 10}, RunPair{2, 20}};  // L = 1
+    b.objects = {ObjectRecord{17, 100, 200, 5, 0x11, 0x22}};
+    const Bytes original = b.build();
+    files.files["/t/a.trk"].bytes = original;
+    ASSERT_FALSE(load("/t/a.trk"));
+    const std::size_t tail = 4120 + 2 * 1 + 8 * 1;
+    ASSERT_EQ(doc.positions().tail_position(), static_cast<std::int64_t>(tail));
+
+    ASSERT_TRUE(doc.insert_round_office_block(1, 1, log));
+    ASSERT_TRUE(doc.insert_round_office_block(511, 511, log));
+    EXPECT_TRUE(log.messages.empty());
+
+    const Bytes now = front(doc, doc.document_length());
+    ASSERT_EQ(now.size(), original.size() + 336);
+    // Everything in front of the insertion point is as loaded, but for the
+    // info offset and the object count.
+    for (std::size_t i = 0; i < tail; ++i) {
+        if ((i >= 4 && i < 8) || i == 4120 || i == 4121) {
+            continue;
+        }
+        ASSERT_EQ(now[i], original[i]) << "offset " << i;
+    }
+    EXPECT_EQ(read_i16(now, 4120), 43);
+    EXPECT_EQ(read_u32(now, 4), b.info_position() + 336);
+    EXPECT_EQ(doc.positions().object_count, 43);
+    EXPECT_EQ(doc.positions().info_section_position, b.info_position() + 336);
+
+    struct Expected {
+        std::int16_t x, y;
+    };
+    const Expected blocks[] = {{2, 1022}, {1022, 2}};
+    for (int block = 0; block < 2; ++block) {
+        for (int r = 0; r < 21; ++r) {
+            const std::size_t at = tail + 168 * block + 8 * r;
+            EXPECT_EQ(now[at], 13);
+            EXPECT_EQ(now[at + 1], 0);
+            EXPECT_EQ(read_i16(now, at + 2), blocks[block].x);
+            EXPECT_EQ(read_i16(now, at + 4), blocks[block].y);
+            EXPECT_EQ(now[at + 6], 0);
+            EXPECT_EQ(now[at + 7], 3 * r);
+        }
+    }
+    // The tail, info section included, is unchanged 336 bytes further on.
+    EXPECT_TRUE(std::equal(original.begin() + tail, original.end(), now.begin() + tail + 336));
+
+    save("");  // cancelled: nothing written, nothing logged
+    EXPECT_TRUE(log.messages.empty());
+    save("/t/out");
+    EXPECT_EQ(files.files["/t/out.trk"].bytes, now);
+}
+
+TEST_F(DocumentTest, InsertionIntoEmptyTableAndOffMapRows) {
+    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
+    ASSERT_FALSE(load("/t/a.trk"));
+    ASSERT_TRUE(doc.insert_round_office_block(0, 559, log));
+    const auto buf = doc.buffer();
+    EXPECT_EQ(read_i16(buf, 4118), 21);
+    EXPECT_EQ(read_i16(buf, 4120 + 2), 0);
+    EXPECT_EQ(read_i16(buf, 4120 + 4), 1024 - 2 * 559);  // stored as a negative number
+    EXPECT_EQ(buf[4120 + 167], 60);
+}
+
+TEST_F(DocumentTest, NoInsertionBeforeAnyValidTrack) {
+    EXPECT_FALSE(doc.insert_round_office_block(10, 10, log));
+    EXPECT_EQ(doc.document_length(), 2'000'000u);
+    EXPECT_TRUE(load(""));
+    EXPECT_FALSE(doc.insert_round_office_block(10, 10, log));
+}
+
+TEST_F(DocumentTest, InsertionRefusedWhenFull) {
+    struct Case {
+        const char* name;
+        std::size_t info_size;
+        int objects;
+        bool fits;
+    };
+    // Header, one run pair, height grid, count and the two info_lead bytes.
+    const std::size_t fixed = 20 + 2 + 4096 + 2 + 2;
+    const Case cases[] = {
+        {"document exactly at the limit after insertion", 1'000'000 - 168 - fixed, 0, true},
+        {"document one byte over", 1'000'000 - 168 - fixed + 1, 0, false},
+        {"object count reaches 32767", 14, 32'767 - 21, true},
+        {"object count would pass 32767", 14, 32'767 - 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackBuilder b;
+        b.info_section.assign(c.info_size, 0x33);
+        b.objects.assign(static_cast<std::size_t>(c.objects), ObjectRecord{13, 50, 50, 0});
+        TrackDocument d{"/"};
+        MemoryFiles f;
+        RecordingSink l;
+        f.files["/full.trk"].bytes = b.build();
+        d.load_path("/full.trk", f, l);
+        ASSERT_FALSE(d.validate(l));
+        const Bytes before = front(d, d.buffer().size() / 2);
+        const std::size_t length = d.document_length();
+        EXPECT_EQ(d.insert_round_office_block(5, 5, l), c.fits);
+        if (c.fits) {
+            EXPECT_TRUE(l.messages.empty());
+            EXPECT_LE(d.document_length(), 1'000'000u);
+        } else {
+            EXPECT_EQ(l.messages, (std::vector<std::string>{"Problem: kein Platz mehr"}));
+            EXPECT_EQ(d.document_length(), length);
+            EXPECT_EQ(front(d, d.buffer().size() / 2), before);
+        }
+    }
+}
+
+TEST_F(DocumentTest, SavingRules) {
+    // Before any load the whole zero buffer is the document.
+    EXPECT_EQ(save("/t/zero"), "_x.trk");
+    EXPECT_EQ(files.files["/t/zero.trk"].bytes, Bytes(2'000'000, 0));
+
+    // After a refused file its bytes are what is saved.
+    Bytes wrong = TrackBuilder{}.build();
+    wrong[3] = 'v';
+    files.files["/t/wrong.trk"].bytes = wrong;
+    EXPECT_TRUE(load("/t/wrong.trk"));
+    EXPECT_EQ(save("/t/WRONG_X.TRK"), "/t/wrong_x.trk");
+    EXPECT_EQ(files.files["/t/WRONG_X.TRK"].bytes, wrong);
+    EXPECT_EQ(log.messages.back(), "WRONG_X.TRK gespeichert");
+
+    // Saving twice proposes the same path and replaces without a question.
+    EXPECT_EQ(save("/t/wrong_x.trk"), "/t/wrong_x.trk");
+    EXPECT_EQ(save("/t/wrong_x.trk"), "/t/wrong_x.trk");
+    EXPECT_EQ(files.files["/t/wrong_x.trk"].bytes, wrong);
+}
+
+TEST_F(DocumentTest, FailedSaveLeavesTargetAndReportsIt) {
+    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
+    ASSERT_FALSE(load("/t/a.trk"));
+    ASSERT_TRUE(doc.insert_round_office_block(20, 20, log));
+    files.files["/t/keep.trk"] = {Bytes{1, 2, 3}, -1, false, true};
+    save("/t/keep.trk");
+    EXPECT_EQ(files.files["/t/keep.trk"].bytes, (Bytes{1, 2, 3}));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: keep.trk nicht gespeichert"}));
+}
+
+}  // namespace
+}  // namespace rb

@@ -1,0 +1,114 @@
+#include "track/trackvalidator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/trackbuilder.h"
+#include "track/bytefields.h"
+
+namespace rb {
+namespace {
+
+using testing::ObjectRecord;
+using testing::RunPair;
+using testing::TrackBuilder;
+
+TEST(TrackValidator, PositionsForNoRunsAndNoObjects) {
+    TrackBuilder b;
+    b.scale_divisor = 13;
+    b.water_level = 77;
+    const auto bytes = b.build();
+    const TrackValidation v = validate_track(bytes);
+    ASSERT_EQ(v.verdict, TrackVerdict::kValid);
+    EXPECT_EQ(v.positions.run_count, 0);
+    EXPECT_EQ(v.positions.height_grid_position, 22);
+    EXPECT_EQ(v.positions.object_table_position, 4118);
+    EXPECT_EQ(v.positions.object_count, 0);
+    EXPECT_EQ(v.positions.tail_position(), 4120);
+    EXPECT_EQ(v.positions.info_section_position, 4122u);
+    EXPECT_EQ(v.positions.scale_divisor, 13);
+    EXPECT_EQ(v.positions.water_level, 77);
+}
+
+TEST(TrackValidator, PositionsFollowRunAndObjectCounts) {
+    TrackBuilder b;
+    b.runs = {RunPair{1, 5}, RunPair{2, 6}, RunPair{3, 7}};  // L = 2
+    b.objects = {ObjectRecord{10, 4, 4, 0}, ObjectRecord{13, 8, 8, 0}};
+    const auto v = validate_track(b.build());
+    ASSERT_EQ(v.verdict, TrackVerdict::kValid);
+    EXPECT_EQ(v.positions.height_grid_position, 26);
+    EXPECT_EQ(v.positions.object_table_position, 4122);
+    EXPECT_EQ(v.positions.object_count, 2);
+    EXPECT_EQ(v.positions.tail_position(), 4140);
+}
+
+TEST(TrackValidator, RejectsVersionAndTag) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"lower-case tag", [](auto& b) { b[2] = 'k'; b[3] = 'v'; }},
+        {"zero first tag byte", [](auto& b) { b[2] = 0; }},
+        {"zero second tag byte", [](auto& b) { b[3] = 0; }},
+        {"swapped tag", [](auto& b) { b[2] = 'V'; b[3] = 'K'; }},
+        {"version 260", [](auto& b) { b[0] = 0x04; }},
+        {"version bytes swapped", [](auto& b) { b[0] = 0x01; b[1] = 0x05; }},
+        {"one byte only", [](auto& b) { b.resize(1); }},
+        {"version without tag", [](auto& b) { b.resize(3); }},
+        {"empty", [](auto& b) { b.clear(); }},
+    };
+    for (const Case& c : cases) {
+        auto bytes = TrackBuilder{}.build();
+        c.damage(bytes);
+        EXPECT_EQ(validate_track(bytes).verdict, TrackVerdict::kWrongVersion) << c.name;
+    }
+}
+
+TEST(TrackValidator, RefusesSectionsThatDoNotFit) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"shorter than the header", [](auto& b) { b.resize(19); }},
+        {"negative run count", [](auto& b) { write_i32(b, 16, -1); }},
+        {"run count past the document", [](auto& b) { write_i32(b, 16, 0x7FFFFFFF); }},
+        {"object count just past the end", [](auto& b) { b.resize(4119); }},
+        {"height grid cut", [](auto& b) { b.resize(3000); }},
+        {"negative object count", [](auto& b) { write_i16(b, 4118, -1); }},
+        {"records past the end", [](auto& b) { write_i16(b, 4118, 3); }},
+        {"info offset inside the object table", [](auto& b) { write_u32(b, 4, 4119); }},
+        {"info offset past the end", [](auto& b) { write_u32(b, 4, static_cast<std::uint32_t>(b.size() + 1)); }},
+        {"info offset huge", [](auto& b) { write_u32(b, 4, 0xFFFFFFFFu); }},
+        {"scale divisor 0", [](auto& b) { b[8] = 0; }},
+        {"longer than the buffer's document part", [](auto& b) { b.resize(1'000'001); }},
+    };
+    for (const Case& c : cases) {
+        auto bytes = TrackBuilder{}.build();
+        c.damage(bytes);
+        EXPECT_EQ(validate_track(bytes).verdict, TrackVerdict::kDamaged) << c.name;
+    }
+}
+
+TEST(TrackValidator, AcceptsBoundaryLayouts) {
+    // The info section may start right at the tail and may be empty at the end.
+    TrackBuilder at_tail;
+    at_tail.info_lead.clear();
+    EXPECT_EQ(validate_track(at_tail.build()).verdict, TrackVerdict::kValid);
+
+    TrackBuilder empty_info;
+    empty_info.info_section.clear();
+    EXPECT_EQ(validate_track(empty_info.build()).verdict, TrackVerdict::kValid);
+
+    TrackBuilder no_tail;
+    no_tail.info_lead.clear();
+    no_tail.info_section.clear();
+    const auto bytes = no_tail.build();
+    EXPECT_EQ(bytes.size(), 4120u);
+    EXPECT_EQ(validate_track(bytes).verdict, TrackVerdict::kValid);
+}
+
+}  // namespace
+}  // namespace rb
