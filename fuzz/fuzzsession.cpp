@@ -1,0 +1,56 @@
+#include "fuzzsession.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "preview/pointertracker.h"
+
+namespace rb::fuzzing {
+
+namespace {
+// Two bytes a point: each 0..255 scaled onto the preview control and a
+// little around it, so clicks land on, beside and off the map.
+constexpr int kPointBytes = 2;
+constexpr int kPointScale = 2;
+constexpr int kPointShift = -2;
+
+class NullView final : public preview::PreviewView {
+public:
+    void show_image(const preview::Image*) override {}
+    void set_coordinate_text(std::string_view) override {}
+};
+}  // namespace
+
+bool FuzzSession::load(std::span<const std::uint8_t> bytes, const char* name) {
+    const std::string path = std::string("/fuzz/") + name + ".trk";
+    files_.files[path].bytes.assign(bytes.begin(), bytes.end());
+    document_.load_path(path, files_, log_);
+    const bool invalid = document_.validate(log_);
+    if (!invalid) {
+        preview::render_track(document_, preview_, text_, [](const preview::Image*) {});
+    }
+    return invalid;
+}
+
+void FuzzSession::place(std::span<const std::uint8_t> points) {
+    NullView view;
+    for (std::size_t i = 0; i + kPointBytes <= points.size(); i += kPointBytes) {
+        const int x = points[i] * kPointScale + kPointShift + preview::kPreviewControlX;
+        const int y = points[i + 1] * kPointScale + kPointShift + preview::kPreviewControlY;
+        preview::pointer_tracking_step(x, y, preview_, view);
+        preview::place_round_office_block(preview_, document_, log_);
+    }
+}
+
+void FuzzSession::save() {
+    const std::size_t length = document_.document_length();
+    if (!document_.save_to("/fuzz/out.trk", files_, log_)) {
+        std::abort();
+    }
+    const auto& saved = files_.files["/fuzz/out.trk"].bytes;
+    if (saved.size() != length || !std::equal(saved.begin(), saved.end(), document_.buffer().begin())) {
+        std::abort();
+    }
+}
+
+}  // namespace rb::fuzzing

@@ -1,0 +1,19 @@
+// Making an image from an 8-bit BMP block in memory, converted through its
+// palette. Reads only inside the block.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "image.h"
+
+namespace rb::preview {
+
+// Uses the signature "BM", the pixel data offset, the info header's width
+// and height (positive: rows bottom-up) and its 256-entry palette; the
+// file-size and image-size fields have no effect. Nothing for a block that
+// is not such a bitmap or is too short for its pixels.
+std::optional<Image> image_from_bmp(std::span<const std::uint8_t> block);
+
+}  // namespace rb::preview

@@ -1,0 +1,28 @@
+// Pointer tracking and placement: the red disk of the placement radius
+// follows the pointer over the map on a copy of the base image, and a left
+// click keeps the disk as a mark and inserts a round office block there.
+#pragma once
+
+#include "preview.h"
+#include "previewview.h"
+#include "track/messagesink.h"
+#include "track/trackdocument.h"
+
+namespace rb::preview {
+
+// The preview control's top-left corner in the main window's client area.
+inline constexpr int kPreviewControlX = 10;
+inline constexpr int kPreviewControlY = 10;
+
+// One step, run in every loop iteration after the event was handled.
+// client_x and client_y are the pointer's client-area position, -1 for a
+// coordinate outside the client area.
+void pointer_tracking_step(int client_x, int client_y, Preview& preview, PreviewView& view);
+
+// A left click on the preview: places a round office block at the tracked
+// position when the last step found the pointer over the map and the
+// document accepts it; the disk then stays in the base image as the mark.
+// Returns whether a block was placed.
+bool place_round_office_block(Preview& preview, TrackDocument& document, MessageSink& log);
+
+}  // namespace rb::preview

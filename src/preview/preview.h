@@ -1,0 +1,32 @@
+// The preview's state for the whole run: the base image (the rendered
+// track), the display image (a copy of it with the disk under the pointer),
+// the placement radius, and what pointer tracking keeps between steps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "image.h"
+
+namespace rb::preview {
+
+struct Preview {
+    std::optional<Image> base_image;     // image 1
+    std::optional<Image> display_image;  // image 0
+    // Preview pixels; (8800 / scale divisor) / 2 after the object overlay.
+    std::int16_t placement_radius = 0;
+    // The tracked position and the inside flag of pointer tracking.
+    int tracked_x = 0;
+    int tracked_y = 0;
+    bool inside = false;
+    // Whether the last tracking step found the pointer over the map.
+    bool last_step_over_map = false;
+};
+
+// "Show in the preview control": the control shows this image's current
+// pixels from now on, or nothing for null. The desktop shell repaints
+// before it returns; the CLI and tests may ignore it or record it.
+using ShowImage = std::function<void(const Image*)>;
+
+}  // namespace rb::preview
