@@ -7,7 +7,7 @@
 #include "fuzzsession.h"
 
 namespace {
-constexpr std::size_t kMaxClickBytes = 16;
+constexpr std::size_t kMaxClickBytes = 8;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

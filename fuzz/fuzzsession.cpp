@@ -15,18 +15,18 @@ constexpr int kPointScale = 2;
 constexpr int kPointShift = -2;
 
 class NullView final : public preview::PreviewView {
-public:
+  public:
     void show_image(const preview::Image*) override {}
     void set_coordinate_text(std::string_view) override {}
 };
 }  // namespace
 
-bool FuzzSession::load(std::span<const std::uint8_t> bytes, const char* name) {
+bool FuzzSession::load(std::span<const std::uint8_t> bytes, const char* name, bool render) {
     const std::string path = std::string("/fuzz/") + name + ".trk";
     files_.files[path].bytes.assign(bytes.begin(), bytes.end());
     document_.load_path(path, files_, log_);
     const bool invalid = document_.validate(log_);
-    if (!invalid) {
+    if (!invalid && render) {
         preview::render_track(document_, preview_, text_, [](const preview::Image*) {});
     }
     return invalid;
@@ -48,7 +48,8 @@ void FuzzSession::save() {
         std::abort();
     }
     const auto& saved = files_.files["/fuzz/out.trk"].bytes;
-    if (saved.size() != length || !std::equal(saved.begin(), saved.end(), document_.buffer().begin())) {
+    if (saved.size() != length ||
+        !std::equal(saved.begin(), saved.end(), document_.buffer().begin())) {
         std::abort();
     }
 }

@@ -16,17 +16,17 @@
 namespace rb::fuzzing {
 
 class FuzzSession {
-public:
+  public:
     // Loads bytes as the file "/fuzz/<name>.trk", validates, and renders
-    // when valid; returns the invalid-document flag.
-    bool load(std::span<const std::uint8_t> bytes, const char* name);
+    // when valid and render is set; returns the invalid-document flag.
+    bool load(std::span<const std::uint8_t> bytes, const char* name, bool render = true);
     // Places a block at each (px, py) pair read from points, as clicks at
     // those pixels would.
     void place(std::span<const std::uint8_t> points);
     // Saves into memory and checks the saved bytes are the document.
     void save();
 
-private:
+  private:
     TrackDocument document_{"/fuzz/"};
     preview::Preview preview_;
     preview::NoTextDrawer text_;

@@ -6,4 +6,4 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh"
 cd "$root/samples"
-exec "$root/build/cli/ringblocker-cli" --help
+exec "${RB_BUILD_DIR:-$root/build}/app/ringblocker"

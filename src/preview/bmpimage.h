@@ -16,4 +16,12 @@ namespace rb::preview {
 // is not such a bitmap or is too short for its pixels.
 std::optional<Image> image_from_bmp(std::span<const std::uint8_t> block);
 
+// The same conversion into image, which afterwards holds exactly what
+// image_from_bmp(block) returns; an existing image of the block's size is
+// reused instead of allocated anew. Returns whether an image exists.
+bool replace_with_bmp(std::optional<Image>& image, std::span<const std::uint8_t> block);
+
+// Whether image_from_bmp(block) would make an image.
+bool is_convertible_bmp(std::span<const std::uint8_t> block);
+
 }  // namespace rb::preview

@@ -32,10 +32,14 @@ public:
     void plot(int x, int y, Colour c);
     // Pixels (x, y) to (x + w - 1, y + h - 1), outline and interior alike.
     void box(int x, int y, int w, int h, Colour c);
-    // The integer Bresenham line from (x1, y1) to (x2, y2), both end pixels set.
+    // The all-octant integer Bresenham line drawn from (x1, y1) to (x2, y2),
+    // both end pixels set (the direction decides some pixels).
     void line(int x1, int y1, int x2, int y2, Colour c);
     // Every pixel 4-connected to the seed without crossing the border colour
-    // becomes the fill colour; nothing when the seed has the border colour.
+    // (compared by red, green and blue) becomes the fill colour; nothing when
+    // the seed has the border colour or lies outside. A span fill with a
+    // scratch buffer of the image's size; BorderFiller keeps one for many
+    // fills.
     void border_fill(int x, int y, Colour border, Colour fill);
     // Pixel (i, j) with x-r <= i <= x+r-1 and y-r <= j <= y+r-1 is set when
     // (i + 0.5 - x)^2 + (j + 0.5 - y)^2 <= r^2.

@@ -19,6 +19,10 @@ inline constexpr int kPreviewControlY = 10;
 // coordinate outside the client area.
 void pointer_tracking_step(int client_x, int client_y, Preview& preview, PreviewView& view);
 
+// The base image was changed or replaced by someone else (a renderer): the
+// next tracking step copies it whole.
+void forget_display_state(Preview& preview);
+
 // A left click on the preview: places a round office block at the tracked
 // position when the last step found the pointer over the map and the
 // document accepts it; the disk then stays in the base image as the mark.

@@ -11,6 +11,17 @@
 
 namespace rb::preview {
 
+// Pixels left..right by top..bottom, bounds included; empty when right <
+// left or bottom < top.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    bool empty() const { return right < left || bottom < top; }
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct Preview {
     std::optional<Image> base_image;     // image 1
     std::optional<Image> display_image;  // image 0
@@ -22,6 +33,14 @@ struct Preview {
     bool inside = false;
     // Whether the last tracking step found the pointer over the map.
     bool last_step_over_map = false;
+    // What pointer tracking knows of the display image, so that it can copy
+    // the base image anew by copying back only the disk it drew: while
+    // display_matches_base is set, the display image equals the base image
+    // outside display_stale. Whoever changes the base image, other than
+    // pointer tracking and placement, clears it (forget_display_state in
+    // pointertracker.h; the shell does after every load).
+    bool display_matches_base = false;
+    PixelRect display_stale;
 };
 
 // "Show in the preview control": the control shows this image's current

@@ -1,0 +1,149 @@
+// Each hot path beside the floor it cannot beat, measured in the same run:
+// tools/bench.sh prints the ratios.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "benchtracks.h"
+#include "preview/pointertracker.h"
+#include "preview/renderers.h"
+#include "support/scriptedplatform.h"
+#include "track/trackdocument.h"
+
+namespace {
+
+using rb::preview::Image;
+using rb::preview::Preview;
+
+constexpr std::size_t kImageBytes = 512 * 560 * 4;
+constexpr std::size_t kTailBytes = 990'000;
+// Insertions a loaded document takes before it nears 1,000,000 bytes.
+constexpr int kInsertionsPerLoad = 30;
+
+void show_nothing(const Image*) {}
+
+// Floor: one memcpy of the preview image.
+void BM_FloorImageMemcpy(benchmark::State& state) {
+    std::vector<std::uint8_t> from(kImageBytes, 7), to(kImageBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kImageBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FloorImageMemcpy);
+
+// Floor: one memmove of the tail that an insertion moves.
+void BM_FloorTailMemmove(benchmark::State& state) {
+    std::vector<std::uint8_t> buffer(kTailBytes + 168 + 64, 3);
+    for (auto _ : state) {
+        std::memmove(buffer.data() + 168, buffer.data(), kTailBytes);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FloorTailMemmove);
+
+// The hover step: copy the base image into the display image, draw the disk.
+void BM_HoverStep(benchmark::State& state) {
+    Preview preview;
+    preview.base_image = Image();
+    preview.display_image = Image();
+    preview.placement_radius = static_cast<std::int16_t>(state.range(0));
+    struct : rb::preview::PreviewView {
+        void show_image(const Image*) override {}
+        void set_coordinate_text(std::string_view) override {}
+    } view;
+    int x = 0;
+    for (auto _ : state) {
+        rb::preview::pointer_tracking_step(60 + (x++ & 255), 200, preview, view);
+        benchmark::DoNotOptimize(preview.display_image->pixels().data());
+    }
+}
+BENCHMARK(BM_HoverStep)->Arg(17)->Arg(4400);
+
+void BM_InsertRoundOfficeBlock(benchmark::State& state) {
+    rb::testing::MemoryFiles files;
+    rb::testing::RecordingSink log;
+    files.files["/bench.trk"].bytes = rb::bench::track_with_tail(kTailBytes);
+    rb::TrackDocument document{"/"};
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            document.load_path("/bench.trk", files, log);
+            document.validate(log);
+            left = kInsertionsPerLoad;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(document.insert_round_office_block(100, 100, log));
+        --left;
+    }
+}
+BENCHMARK(BM_InsertRoundOfficeBlock);
+
+// Loading from memory and the full render (no text).
+void load_and_render(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+    rb::testing::MemoryFiles files;
+    rb::testing::RecordingSink log;
+    files.files["/bench.trk"].bytes = bytes;
+    rb::TrackDocument document{"/"};
+    Preview preview;
+    rb::preview::NoTextDrawer text;
+    for (auto _ : state) {
+        document.load_path("/bench.trk", files, log);
+        if (document.validate(log)) {
+            state.SkipWithError("the track does not load");
+            break;
+        }
+        rb::preview::render_track(document, preview, text, show_nothing);
+        benchmark::DoNotOptimize(preview.base_image->pixels().data());
+    }
+}
+
+void BM_RenderBuildingsOneSpot(benchmark::State& state) {
+    static const auto track = rb::bench::buildings_on_one_spot();
+    load_and_render(state, track);
+}
+BENCHMARK(BM_RenderBuildingsOneSpot)->Unit(benchmark::kMillisecond);
+
+void BM_RenderBuildingsRandom(benchmark::State& state) {
+    static const auto track = rb::bench::buildings_at_random();
+    load_and_render(state, track);
+}
+BENCHMARK(BM_RenderBuildingsRandom)->Unit(benchmark::kMillisecond);
+
+void register_sample_benchmarks() {
+    const std::filesystem::path samples = RB_SAMPLES_DIR;
+    if (!std::filesystem::is_directory(samples)) {
+        return;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+        if (entry.path().extension() != ".trk") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                                 std::istreambuf_iterator<char>());
+        benchmark::RegisterBenchmark(
+            ("BM_RenderSample/" + entry.path().stem().string()).c_str(),
+            [bytes](benchmark::State& state) { load_and_render(state, *bytes); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    register_sample_benchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

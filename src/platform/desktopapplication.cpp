@@ -1,0 +1,57 @@
+#include "desktopapplication.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSettings>
+#include <cstdio>
+#include <cstdlib>
+
+namespace rb::platform {
+
+namespace {
+
+QtMessageHandler g_previous_handler = nullptr;
+
+// Qt reports a window system it cannot reach as a fatal message and then
+// aborts; the tool says so in its own words and exits 1.
+void startup_message_handler(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "ringblocker: cannot open the main window: %s\n",
+                     message.toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(DesktopApplication::kExitNoDisplay);
+    }
+    if (g_previous_handler) {
+        g_previous_handler(type, context, message);
+    }
+}
+
+}  // namespace
+
+struct DesktopApplication::App {
+    App(int& argc, char** argv) : application(argc, argv) {}
+    QApplication application;
+};
+
+DesktopApplication::DesktopApplication(int& argc, char** argv) {
+    g_previous_handler = qInstallMessageHandler(startup_message_handler);
+#ifndef Q_OS_WIN
+    // Qt's file dialog stores its history and last folder in a settings
+    // file; pointing the user settings at a folder that cannot exist keeps
+    // every run starting the same and writes nothing.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/ringblocker-keeps-no-settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/ringblocker-keeps-no-settings"));
+#endif
+    app_ = std::make_unique<App>(argc, argv);
+    qInstallMessageHandler(g_previous_handler);
+    QApplication::setApplicationName(QStringLiteral("Kestrova Ringblocker"));
+    QApplication::setDesktopFileName(QStringLiteral("ringblocker"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ringblocker/ringblocker.png")));
+}
+
+DesktopApplication::~DesktopApplication() = default;
+
+}  // namespace rb::platform

@@ -1,0 +1,35 @@
+// Where a file dialog starts and what its filter shows, worked out from
+// the request the track document makes. No Qt: plain text rules.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rb::platform {
+
+struct DialogStart {
+    // Up to and including the last slash or backslash; empty: the
+    // platform's default folder.
+    std::string folder;
+    // The text after it, for the file-name box; empty when it holds a
+    // control character or one of " * / : < > ? \ |.
+    std::string file_name;
+
+    bool operator==(const DialogStart&) const = default;
+};
+
+DialogStart split_initial_path(std::string_view initial_path);
+
+struct NameFilter {
+    // Qt's form: "description (pattern)".
+    std::string qt_filter;
+    // Whether Qt must hide the "(pattern)" part so that the dialog shows
+    // the description exactly as given.
+    bool hide_pattern = false;
+
+    bool operator==(const NameFilter&) const = default;
+};
+
+NameFilter name_filter(std::string_view description, std::string_view pattern);
+
+}  // namespace rb::platform

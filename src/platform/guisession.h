@@ -1,0 +1,31 @@
+// The Qt GUI application that drawing text needs, for programs without a
+// window of their own (the CLI's render). With no display it runs on Qt's
+// offscreen platform: QT_QPA_PLATFORM is set to "offscreen" unless the
+// user has set it. Reuses an application that already exists. Construct
+// at most one at a time, on the main thread.
+#pragma once
+
+#include <memory>
+
+namespace rb::platform {
+
+class GuiSession {
+  public:
+    // The density a screen that does not tell is taken to have.
+    static constexpr int kDefaultDpi = 96;
+
+    GuiSession();
+    ~GuiSession();
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+
+    // The primary screen's logical vertical dots per inch, rounded; 96 when
+    // there is no screen.
+    int vertical_dpi() const;
+
+  private:
+    struct App;
+    std::unique_ptr<App> app_;
+};
+
+}  // namespace rb::platform

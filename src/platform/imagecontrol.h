@@ -1,0 +1,55 @@
+// The image control: paints the current pixels of the image it was given
+// at its top-left corner, unscaled and unconverted, and reports mouse
+// clicks on it as control events. Showing repaints before it returns, and
+// repaints only the part of the control whose pixels differ from what it
+// painted last. The image is not owned: it
+// must outlive its showing.
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "eventqueue.h"
+#include "preview/image.h"
+
+namespace rb::platform {
+
+class ImageControl final : public QWidget {
+  public:
+    ImageControl(int number, EventQueue& events, QWidget* parent);
+
+    void show_image(const preview::Image* image);
+    const preview::Image* image() const { return image_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    // The smallest rectangle holding every pixel of image_ that differs
+    // from the painted copy; the whole image when the copy does not match
+    // its size.
+    QRect changed_rect() const;
+    void remember_painted(const QRect& rect);
+
+    int number_;
+    EventQueue& events_;
+    const preview::Image* image_ = nullptr;
+    // What the control last painted, pixel for pixel; empty when unknown.
+    std::vector<std::uint32_t> painted_;
+    int painted_width_ = 0;
+    int painted_height_ = 0;
+    // The left press that may become a drag, and whether it has.
+    bool left_held_ = false;
+    bool drag_reported_ = false;
+    QPoint press_position_;
+    // The release that ends a right double click is not another click.
+    bool right_double_pressed_ = false;
+};
+
+}  // namespace rb::platform

@@ -1,0 +1,29 @@
+// The open-file and save-file dialogs: Qt's own widget-based file dialog,
+// owned by and modal to the main window. The result is the chosen or
+// typed path exactly (no extension added), or the empty text on a cancel;
+// replacing a file is never asked about; the folder of the result must
+// exist; the process's current directory is left as it was.
+#pragma once
+
+#include "track/pathchooser.h"
+
+class QWidget;
+
+namespace rb::platform {
+
+class QtPathChooser final : public PathChooser {
+  public:
+    // owner: the window the dialogs belong to and block; may be null.
+    explicit QtPathChooser(QWidget* owner = nullptr) : owner_(owner) {}
+    void set_owner(QWidget* owner) { owner_ = owner; }
+
+    std::string choose_open_path(const FileDialogRequest& request) override;
+    std::string choose_save_path(const FileDialogRequest& request) override;
+
+  private:
+    std::string choose(const FileDialogRequest& request, bool saving);
+
+    QWidget* owner_;
+};
+
+}  // namespace rb::platform

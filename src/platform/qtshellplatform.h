@@ -1,0 +1,46 @@
+// The shell's window system over Qt Widgets: the main window, static
+// texts, the image control and push buttons, the event queue and its
+// poll, the polled pointer, sleeping, the caption font, the file dialogs
+// and real files. Needs a QApplication (DesktopApplication) for its whole
+// life; every operation runs on the thread that made it. Controls are
+// found by their object names "control-N" (N the control number).
+#pragma once
+
+#include <memory>
+
+#include "shell/shellplatform.h"
+
+namespace rb::platform {
+
+class QtShellPlatform final : public shell::ShellPlatform {
+  public:
+    // The line spacing, in pixels, that the control layout was made for:
+    // six lines fill the 80-pixel log display. The default UI font is
+    // made smaller until its lines fit.
+    static constexpr int kMaxLineSpacing = 13;
+
+    QtShellPlatform();
+    ~QtShellPlatform() override;
+    QtShellPlatform(const QtShellPlatform&) = delete;
+    QtShellPlatform& operator=(const QtShellPlatform&) = delete;
+
+    std::string current_directory() override;
+    char path_separator() const override;
+    std::unique_ptr<preview::TextDrawer> create_caption_font() override;
+    bool open_main_window(const shell::WindowSpec& spec) override;
+    void create_control(const shell::ControlSpec& spec) override;
+    void set_text(int control, std::string_view text) override;
+    void show_image(int control, const preview::Image* image) override;
+    shell::PolledEvent poll_event() override;
+    shell::ClientPoint pointer_position() override;
+    void sleep_milliseconds(int milliseconds) override;
+    PathChooser& path_chooser() override;
+    FileAccess& files() override;
+    void destroy_main_window() override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rb::platform

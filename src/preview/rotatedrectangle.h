@@ -1,0 +1,27 @@
+// The corners of a rotated rectangle of the object overlay, computed so that
+// every machine gets the same pixels: each working value is rounded to a
+// 32-bit float when it is formed, the arithmetic between two such values is
+// done in double, and the corners are rounded halves away from zero.
+// Pure computation; no failure.
+#pragma once
+
+#include <array>
+
+namespace rb::preview {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    constexpr bool operator==(const Point&) const = default;
+};
+
+// The radian factors: passes 3 and 4 use the first, pass 5 the second.
+inline constexpr float kRadiansPerDegree = 0.0174533f;
+inline constexpr float kRadiansPerDegreeThin = 0.01745f;
+
+// P1, P2 (the ends of the first end centre), P3, P4 (of the second) for the
+// figure at map position (x, y) with angle a (angle units), half-width w,
+// half-length l and radian factor k.
+std::array<Point, 4> rotated_rectangle_corners(int x, int y, int angle, int w, int l, float k);
+
+}  // namespace rb::preview

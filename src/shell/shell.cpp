@@ -1,0 +1,127 @@
+#include "shell.h"
+
+#include <new>
+#include <ostream>
+
+#include "preview/pointertracker.h"
+#include "preview/renderers.h"
+#include "track/pathtext.h"
+
+namespace rb::shell {
+
+// The preview control and the coordinate display, as pointer tracking and
+// the renderers see them.
+class Shell::ControlView final : public preview::PreviewView {
+  public:
+    explicit ControlView(ShellPlatform& platform) : platform_(platform) {}
+    void show_image(const preview::Image* image) override {
+        platform_.show_image(kPreviewControl, image);
+    }
+    void set_coordinate_text(std::string_view text) override {
+        platform_.set_text(kCoordinateDisplay, text);
+    }
+
+  private:
+    ShellPlatform& platform_;
+};
+
+std::unique_ptr<TrackDocument> Shell::make_document(std::string remembered_folder) {
+    return std::make_unique<TrackDocument>(std::move(remembered_folder));
+}
+
+Shell::Shell(ShellPlatform& platform, std::ostream& errors, DocumentFactory make)
+    : platform_(platform),
+      errors_(errors),
+      make_document_(std::move(make)),
+      log_([&platform](std::string_view text) { platform.set_text(kLogDisplay, text); }),
+      view_(std::make_unique<ControlView>(platform)) {}
+
+Shell::~Shell() = default;
+
+bool Shell::start() {
+    // The colour table and the terrain palette map are constants of the
+    // preview; the remembered folder comes first.
+    const std::string folder = pathtext::with_trailing_separator(platform_.current_directory(),
+                                                                 platform_.path_separator());
+    try {
+        document_ = make_document_(folder);
+    } catch (const std::bad_alloc&) {
+        document_.reset();
+    }
+    if (!document_) {
+        errors_ << "ringblocker: cannot allocate the track buffer\n";
+        return false;
+    }
+    caption_font_ = platform_.create_caption_font();
+    if (!platform_.open_main_window(kMainWindow)) {
+        errors_ << "ringblocker: cannot open the main window\n";
+        return false;
+    }
+    for (const ControlSpec& control : kControls) {
+        platform_.create_control(control);
+    }
+    log_.add_message(kReady);
+    return true;
+}
+
+bool Shell::step() {
+    const PolledEvent event = platform_.poll_event();
+    platform_.sleep_milliseconds(kSleepMilliseconds);
+    if (event.number == kEventControl) {
+        dispatch(event);
+    }
+    const ClientPoint pointer = platform_.pointer_position();
+    preview::pointer_tracking_step(pointer.x, pointer.y, preview_, *view_);
+    return event.number != kEventCloseRequest;
+}
+
+void Shell::dispatch(const PolledEvent& event) {
+    switch (event.control) {
+        case kLoadButton:
+            load_track();
+            break;
+        case kSaveButton:
+            document_->save(platform_.path_chooser(), platform_.files(), log_);
+            break;
+        case kPreviewControl:
+            if (event.type == kTypeClick && preview_.display_image) {
+                preview::place_round_office_block(preview_, *document_, log_);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Shell::load_track() {
+    document_->load(platform_.path_chooser(), platform_.files(), log_);
+    if (document_->validate(log_)) {
+        return;
+    }
+    preview::forget_display_state(preview_);
+    preview::TextDrawer& font =
+        caption_font_ ? *caption_font_ : static_cast<preview::TextDrawer&>(no_caption_font_);
+    preview::render_track(*document_, preview_, font,
+                          [this](const preview::Image* image) { view_->show_image(image); });
+}
+
+int Shell::shut_down() {
+    // The control must not keep an image that is about to go.
+    platform_.show_image(kPreviewControl, nullptr);
+    preview_.base_image.reset();
+    preview_.display_image.reset();
+    platform_.destroy_main_window();
+    caption_font_.reset();
+    return kExitOk;
+}
+
+int Shell::run() {
+    if (!start()) {
+        return kExitStartFailed;
+    }
+    while (step()) {
+    }
+    return shut_down();
+}
+
+}  // namespace rb::shell

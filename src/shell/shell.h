@@ -1,0 +1,72 @@
+// The application shell: start-up, the one track document, the preview
+// state and the status log, the event loop with its dispatch, and
+// shutdown. Problems of the track reach the user only through the status
+// log; start() alone reports to the error stream, when the track buffer
+// cannot be allocated or the main window cannot be opened.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "preview/preview.h"
+#include "preview/previewview.h"
+#include "preview/textdrawer.h"
+#include "shellplatform.h"
+#include "statuslog.h"
+#include "track/trackdocument.h"
+
+namespace rb::shell {
+
+class Shell {
+  public:
+    static constexpr int kSleepMilliseconds = 5;
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitStartFailed = 1;
+    static constexpr std::string_view kReady = "ready...";
+
+    // Makes the track document over its buffer; may throw std::bad_alloc.
+    using DocumentFactory =
+        std::function<std::unique_ptr<TrackDocument>(std::string remembered_folder)>;
+    static std::unique_ptr<TrackDocument> make_document(std::string remembered_folder);
+
+    Shell(ShellPlatform& platform, std::ostream& errors,
+          DocumentFactory make = &Shell::make_document);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Start-up up to the first poll. False, with a message on the error
+    // stream, when the buffer or the window is not to be had.
+    bool start();
+    // One loop iteration: poll, sleep, dispatch, pointer tracking. False
+    // once it has handled the close request.
+    bool step();
+    // Releases the images, the window and the caption font; the exit status.
+    int shut_down();
+    // start(), step() until the close request, shut_down().
+    int run();
+
+    const TrackDocument& document() const { return *document_; }
+    const preview::Preview& preview() const { return preview_; }
+    const StatusLog& log() const { return log_; }
+
+  private:
+    class ControlView;
+
+    void dispatch(const PolledEvent& event);
+    void load_track();
+
+    ShellPlatform& platform_;
+    std::ostream& errors_;
+    DocumentFactory make_document_;
+    std::unique_ptr<TrackDocument> document_;
+    preview::Preview preview_;
+    std::unique_ptr<preview::TextDrawer> caption_font_;
+    preview::NoTextDrawer no_caption_font_;
+    StatusLog log_;
+    std::unique_ptr<ControlView> view_;
+};
+
+}  // namespace rb::shell

@@ -1,0 +1,65 @@
+// What the shell needs of the window system: the main window and its
+// controls, the event poll, the pointer, sleeping, the caption font, the
+// file dialogs and files. src/platform/ implements it over Qt; tests
+// replay a script. No operation throws; a control number that was never
+// created is ignored.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "preview/image.h"
+#include "preview/textdrawer.h"
+#include "shellevents.h"
+#include "track/fileaccess.h"
+#include "track/pathchooser.h"
+#include "windowlayout.h"
+
+namespace rb::shell {
+
+// A pointer position in the main window's client area; -1 for a
+// coordinate outside it.
+struct ClientPoint {
+    int x = -1;
+    int y = -1;
+    bool operator==(const ClientPoint&) const = default;
+};
+
+class ShellPlatform {
+  public:
+    virtual ~ShellPlatform() = default;
+
+    // The process's current directory and the separator the platform's
+    // paths use.
+    virtual std::string current_directory() = 0;
+    virtual char path_separator() const = 0;
+
+    // The caption font as a text drawer; null when it cannot be made.
+    virtual std::unique_ptr<preview::TextDrawer> create_caption_font() = 0;
+
+    // Opens the main window, visible, before any control exists. False
+    // when the window system cannot show it.
+    virtual bool open_main_window(const WindowSpec& spec) = 0;
+    virtual void create_control(const ControlSpec& spec) = 0;
+    // Replaces a static text's whole text (UTF-8; CR LF starts a new line)
+    // and shows it at once.
+    virtual void set_text(int control, std::string_view text) = 0;
+    // The image control paints this image's current pixels from now on,
+    // repainted before the call returns; null shows nothing. The image
+    // must outlive its showing: show null before releasing it.
+    virtual void show_image(int control, const preview::Image* image) = 0;
+
+    // Never waits; one event per call, kEventNone when nothing is pending.
+    virtual PolledEvent poll_event() = 0;
+    virtual ClientPoint pointer_position() = 0;
+    virtual void sleep_milliseconds(int milliseconds) = 0;
+
+    virtual PathChooser& path_chooser() = 0;
+    virtual FileAccess& files() = 0;
+
+    // Destroys the main window with its controls.
+    virtual void destroy_main_window() = 0;
+};
+
+}  // namespace rb::shell

@@ -1,0 +1,472 @@
+#!/usr/bin/env python3
+"""End-to-end test of the desktop tool in a real X server.
+
+Starts Xvfb on a free display, runs the real `ringblocker`, drives it with
+xdotool and reads the screen back with xwd: load a track through the real
+open-file dialog, compare the preview with `ringblocker-cli render` of the
+same track, hover and see the red disk and the coordinates, click to place
+a block, save under the proposed "_x" name, check the saved records, and
+close the window the way its close box does. Every wait polls with a
+deadline; Xvfb and the tool are ended on every way out, and die with this
+script if it is killed.
+"""
+
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+TITLE = "Kestrova Ringblocker"
+CLIENT_SIZE = (550, 720)
+WINDOW_CORNER = (10, 10)
+PREVIEW_AT = (10, 10)          # the preview control in the client area
+MAP_SIDE = 512
+LOAD_BUTTON = (325, 592)       # centres of the buttons, client coordinates
+SAVE_BUTTON = (425, 592)
+COORDINATES = (10, 580, 150, 24)
+RED = (255, 0, 0)
+WAIT_SECONDS = 20
+OVERALL_SECONDS = 150
+
+PR_SET_PDEATHSIG = 1
+
+
+class Failure(Exception):
+    pass
+
+
+def die_with_parent():
+    """Runs in the child before exec: killed when this script dies."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def wait_for(what, probe, seconds=WAIT_SECONDS, interval=0.05):
+    deadline = time.monotonic() + seconds
+    last = None
+    while time.monotonic() < deadline:
+        last = probe()
+        if last:
+            return last
+        time.sleep(interval)
+    raise Failure(f"timed out waiting for {what}")
+
+
+# --- images -----------------------------------------------------------------
+
+class Picture:
+    """Pixels as rows of (r, g, b) bytes, 3 bytes a pixel."""
+
+    def __init__(self, width, height, rows):
+        self.width, self.height, self.rows = width, height, rows
+
+    def pixel(self, x, y):
+        row = self.rows[y]
+        return tuple(row[3 * x:3 * x + 3])
+
+    def crop(self, x, y, w, h):
+        return Picture(w, h, [r[3 * x:3 * (x + w)] for r in self.rows[y:y + h]])
+
+    def write_png(self, path):
+        raw = b"".join(b"\0" + bytes(r) for r in self.rows)
+
+        def chunk(tag, data):
+            return (struct.pack(">I", len(data)) + tag + data
+                    + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n"
+                    + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def read_xwd(data):
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _, pixmap_format, _, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
+    colours = fields[19]
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+        raise Failure(f"unexpected xwd format {pixmap_format}/{bits_per_pixel}")
+    if (red_mask, green_mask, blue_mask) != (0xFF0000, 0xFF00, 0xFF):
+        raise Failure("unexpected xwd colour masks")
+    step = bits_per_pixel // 8
+    start = header_size + 12 * colours
+    rows = []
+    for y in range(height):
+        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+        if byte_order != 0:
+            raise Failure("big-endian xwd")
+        out = bytearray(3 * width)
+        # Least significant byte first: blue, green, red (, pad).
+        out[0::3] = line[2::step]
+        out[1::3] = line[1::step]
+        out[2::3] = line[0::step]
+        rows.append(bytes(out))
+    return Picture(width, height, rows)
+
+
+def read_bmp(path):
+    data = open(path, "rb").read()
+    if data[:2] != b"BM":
+        raise Failure(f"{path} is not a BMP")
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    if bits != 24:
+        raise Failure(f"{path}: {bits}-bit BMP")
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        stored = abs(height) - 1 - y if height > 0 else y
+        line = data[offset + stored * stride:offset + stored * stride + width * 3]
+        out = bytearray(3 * width)
+        out[0::3] = line[2::3]
+        out[1::3] = line[1::3]
+        out[2::3] = line[0::3]
+        rows.append(bytes(out))
+    return Picture(width, abs(height), rows)
+
+
+# --- the X server and the tool -------------------------------------------------
+
+class Desktop:
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.xvfb = None
+        self.app = None
+        self.env = None
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x800x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                raise Failure("Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise Failure("Xvfb closed its display pipe")
+            number += chunk
+        os.close(read_end)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def run(self, *args, check=True):
+        done = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                              timeout=WAIT_SECONDS)
+        if check and done.returncode != 0:
+            raise Failure(f"{args[0]} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    def start_app(self, binary, cwd):
+        # Its output goes to a file: a pipe nobody reads could fill and stall it.
+        self.app_log = os.path.join(self.workdir, "ringblocker.log")
+        with open(self.app_log, "wb") as log:
+            self.app = subprocess.Popen([binary], cwd=cwd, env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=log,
+                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+
+    def app_output(self):
+        try:
+            with open(self.app_log, "rb") as log:
+                return log.read().decode(errors="replace")
+        except (AttributeError, OSError):
+            return ""
+
+    def visible_window(self, pattern):
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", pattern, check=False)
+        ids = [int(w) for w in out.split()]
+        return ids[0] if ids else None
+
+    def window_info(self, window):
+        info = {}
+        for line in self.run("xwininfo", "-id", str(window)).splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                info[key.strip()] = value.strip()
+        return info
+
+    def move(self, x, y):
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def click(self, button=1):
+        self.run("xdotool", "click", str(button))
+
+    def shot(self, window):
+        data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env,
+                              capture_output=True, timeout=WAIT_SECONDS, check=True).stdout
+        return read_xwd(data)
+
+    def send_close_request(self, window):
+        """What a close box does: WM_DELETE_WINDOW through WM_PROTOCOLS."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                   ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise Failure("cannot open the X display for the close request")
+        try:
+            event = Event()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = window
+            event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.xclient.format = 32
+            event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            event.xclient.data[1] = 0  # CurrentTime
+            if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+                raise Failure("XSendEvent failed")
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def stop(self):
+        for process in (self.app, self.xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+# --- the track ---------------------------------------------------------------
+
+def object_table(track):
+    runs = struct.unpack_from("<I", track, 16)[0]
+    table = 4118 + 2 * runs
+    count = struct.unpack_from("<h", track, table)[0]
+    return table, count
+
+
+def placement_radius(track):
+    return (8800 // track[8]) // 2
+
+
+# --- the test ----------------------------------------------------------------
+
+def colours(picture):
+    return {row[i:i + 3] for row in picture.rows for i in range(0, len(row), 3)}
+
+
+def differing_pixels(shot, expected, x0, y0, width, height):
+    wrong = []
+    for y in range(height):
+        got = shot.rows[y0 + y][3 * x0:3 * (x0 + width)]
+        want = expected.rows[y][:3 * width]
+        if got != want:
+            for x in range(width):
+                if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3]:
+                    wrong.append((x, y))
+    return wrong
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--fixture", required=True)
+    parser.add_argument("--samples", required=True)
+    parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
+    args = parser.parse_args()
+    for name in ("app", "cli", "fixture", "samples", "keep"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
+    signal.alarm(OVERALL_SECONDS)
+
+    workdir = tempfile.mkdtemp(prefix="ringblocker-e2e-")
+    desktop = Desktop(workdir)
+    window = None
+    try:
+        track_path = os.path.join(workdir, "e2etrack.trk")
+        sample = os.path.join(args.samples, "alpine.trk")
+        if os.path.exists(sample):
+            shutil.copyfile(sample, track_path)
+        else:
+            subprocess.run([args.fixture, track_path], check=True, timeout=WAIT_SECONDS)
+        track = open(track_path, "rb").read()
+        reference_bmp = os.path.join(workdir, "reference.bmp")
+        subprocess.run([args.cli, "render", track_path, reference_bmp], check=True,
+                       timeout=WAIT_SECONDS, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        reference = read_bmp(reference_bmp)
+        if (reference.width, reference.height) != (512, 560):
+            raise Failure(f"render gave {reference.width} x {reference.height}")
+
+        desktop.start_x()
+        desktop.start_app(args.app, workdir)
+        window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+
+        # Title, client size and position.
+        name = desktop.run("xdotool", "getwindowname", str(window)).strip()
+        if name != TITLE:
+            raise Failure(f"title {name!r}")
+        info = desktop.window_info(window)
+        size = (int(info["Width"]), int(info["Height"]))
+        corner = (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]))
+        if size != CLIENT_SIZE:
+            raise Failure(f"client size {size}")
+        if corner != WINDOW_CORNER:  # no window manager: no frame around it
+            raise Failure(f"window at {corner}")
+
+        def screen(x, y):
+            return corner[0] + x, corner[1] + y
+
+        # Load through the real dialog, typing the track's path.
+        desktop.move(*screen(*LOAD_BUTTON))
+        desktop.click()
+        dialog = wait_for("the open-file dialog", lambda: desktop.visible_window("^Datei w"))
+        dialog_title = desktop.run("xdotool", "getwindowname", str(dialog)).strip()
+        if dialog_title != "Datei wählen":
+            raise Failure(f"open dialog title {dialog_title!r}")
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "type", "--delay", "2", track_path)
+        desktop.run("xdotool", "key", "Return")
+        wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+
+        # The map area on screen is the rendered preview, pixel for pixel.
+        px0, py0 = PREVIEW_AT
+
+        def map_matches():
+            shot = desktop.shot(window)
+            return shot if not differing_pixels(shot, reference, px0, py0, MAP_SIDE,
+                                                MAP_SIDE) else None
+        try:
+            wait_for("the preview to match the render", map_matches)
+        except Failure:
+            shot = desktop.shot(window)
+            wrong = differing_pixels(shot, reference, px0, py0, MAP_SIDE, MAP_SIDE)
+            shot.write_png(os.path.join(args.keep, "e2e-preview.png"))
+            raise Failure(f"{len(wrong)} map pixels differ from the render, first {wrong[:5]}")
+
+        # Hover: the disk under the pointer and the coordinates.
+        radius = placement_radius(track)
+        hx, hy = 200, 150
+        desktop.move(*screen(px0 + hx, py0 + hy))
+
+        def disk_shown():
+            shot = desktop.shot(window)
+            return shot if shot.pixel(px0 + hx, py0 + hy) == RED else None
+        hovered = wait_for("the red disk", disk_shown)
+        outside = (hx + radius + 3, hy)
+        if outside[0] < MAP_SIDE:
+            if hovered.pixel(px0 + outside[0], py0 + outside[1]) != reference.pixel(*outside):
+                raise Failure("the disk reaches beyond its radius")
+        text_at = hovered.crop(*COORDINATES)
+        if len(colours(text_at)) < 2:
+            raise Failure("no coordinates shown")
+        desktop.move(*screen(px0 + 300, py0 + 300))
+        moved = wait_for("the disk to follow",
+                         lambda: (lambda s: s if s.pixel(px0 + 300, py0 + 300) == RED else None)(
+                             desktop.shot(window)))
+        if moved.crop(*COORDINATES).rows == text_at.rows:
+            raise Failure("the coordinates did not change with the pointer")
+        desktop.move(*screen(px0 + hx, py0 + hy))
+        wait_for("the same coordinates again",
+                 lambda: desktop.shot(window).crop(*COORDINATES).rows == text_at.rows)
+
+        # Click: the disk stays as a mark once the pointer leaves the map.
+        desktop.click()
+        desktop.move(*screen(540, 700))
+
+        def mark_kept():
+            shot = desktop.shot(window)
+            far = (hx + radius + 3, hy)
+            if shot.pixel(px0 + hx, py0 + hy) != RED:
+                return None
+            if far[0] < MAP_SIDE and shot.pixel(px0 + far[0], py0 + far[1]) != reference.pixel(*far):
+                return None
+            return shot
+        wait_for("the placed mark", mark_kept)
+
+        # Save under the proposed name.
+        desktop.move(*screen(*SAVE_BUTTON))
+        desktop.click()
+        dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "key", "Return")
+        saved_path = os.path.join(workdir, "e2etrack_x.trk")
+        wait_for("the saved file", lambda: os.path.exists(saved_path)
+                 and os.path.getsize(saved_path) == len(track) + 168)
+        saved = open(saved_path, "rb").read()
+        table, count = object_table(track)
+        saved_table, saved_count = object_table(saved)
+        if saved_table != table or saved_count != count + 21:
+            raise Failure(f"object count {saved_count}, expected {count + 21}")
+        for i in range(21):
+            at = table + 2 + 8 * (count + i)
+            kind, x, y, angle = saved[at], *struct.unpack_from("<hh", saved, at + 2), saved[at + 7]
+            if (kind, x, y, angle) != (13, 2 * hx, 1024 - 2 * hy, 3 * i):
+                raise Failure(f"record {i}: kind {kind} at ({x}, {y}) angle {angle}")
+        tail = table + 2 + 8 * count
+        info_offset = struct.unpack_from("<I", track, 4)[0]
+        unchanged = (saved[:4] == track[:4]
+                     and struct.unpack_from("<I", saved, 4)[0] == info_offset + 168
+                     and saved[8:table] == track[8:table]
+                     and saved[table + 2:tail] == track[table + 2:tail]
+                     and saved[tail + 168:] == track[tail:])
+        if not unchanged:
+            raise Failure("bytes around the new records changed")
+
+        # Close the way the close box does; the tool ends with status 0.
+        desktop.send_close_request(window)
+        try:
+            status = desktop.app.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("the tool did not end after the close request")
+        if status != 0:
+            raise Failure(f"exit status {status}")
+        print("desktop e2e: 1 passed, 0 failed")
+        return 0
+    except Failure as failure:
+        if window is not None and desktop.app and desktop.app.poll() is None:
+            try:
+                desktop.shot(window).write_png(os.path.join(args.keep, "e2e-failure.png"))
+            except Exception:  # the failure report must not hide the failure
+                pass
+        if desktop.app and desktop.app.poll() is None:
+            desktop.app.terminate()
+            try:
+                desktop.app.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+        output = desktop.app_output()
+        print(f"desktop e2e failed: {failure}\n{output}", file=sys.stderr)
+        return 1
+    finally:
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

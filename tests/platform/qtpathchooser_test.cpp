@@ -1,0 +1,182 @@
+// The open-file and save-file dialogs: where they start, what they show,
+// and that they return exactly what was chosen or typed.
+#include "platform/qtpathchooser.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace rb::platform {
+namespace {
+
+constexpr int kPollMilliseconds = 10;
+// A dialog still open after this many polls has a question on top or is stuck.
+constexpr int kGiveUpPolls = 500;
+
+std::string utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+struct Seen {
+    QString title;
+    QString directory;
+    QString file_name_box;
+    QStringList filters;
+    bool hides_filter_details = false;
+    QFileDialog::AcceptMode accept_mode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode file_mode = QFileDialog::ExistingFile;
+    QWidget* parent = nullptr;
+    bool modal = false;
+    bool native = true;
+    bool still_open_after_accept = false;
+};
+
+class PathChooserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        owner.show();
+        chooser.set_owner(&owner);
+        cwd_before = QDir::currentPath();
+    }
+    void TearDown() override { EXPECT_EQ(QDir::currentPath(), cwd_before) << "cwd unchanged"; }
+
+    // Runs a dialog; once it shows, records what it shows, then types
+    // `typed` into the file-name box (if given) and accepts, or cancels.
+    std::string run(const std::function<std::string()>& open, const std::optional<QString>& typed,
+                    bool accept = true) {
+        auto timer = std::make_unique<QTimer>();
+        int polls = 0;
+        QObject::connect(timer.get(), &QTimer::timeout, [&] {
+            ++polls;
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) {
+                if (QWidget* other = QApplication::activeModalWidget();
+                    other && polls > kGiveUpPolls) {
+                    other->close();  // a question nobody should have asked
+                }
+                return;
+            }
+            timer->stop();
+            seen.title = dialog->windowTitle();
+            seen.directory = dialog->directory().absolutePath();
+            auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.file_name_box = box ? box->text() : QStringLiteral("<none>");
+            seen.filters = dialog->nameFilters();
+            seen.hides_filter_details = dialog->testOption(QFileDialog::HideNameFilterDetails);
+            seen.accept_mode = dialog->acceptMode();
+            seen.file_mode = dialog->fileMode();
+            seen.parent = dialog->parentWidget();
+            seen.modal = dialog->isModal();
+            seen.native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            if (typed && box) {
+                box->setText(*typed);
+            }
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+            seen.still_open_after_accept = dialog->isVisible();
+            if (seen.still_open_after_accept) {
+                dialog->reject();
+            }
+        });
+        timer->start(kPollMilliseconds);
+        return open();
+    }
+
+    std::string path_in_folder(const QString& name) const {
+        return utf8(QDir::toNativeSeparators(folder.filePath(name)));
+    }
+
+    QTemporaryDir folder;
+    QWidget owner;
+    QtPathChooser chooser;
+    QString cwd_before;
+    Seen seen;
+};
+
+TEST_F(PathChooserTest, OpenDialogStartsInTheFolderAndReturnsATypedNewNameExactly) {
+    const std::string start = utf8(QDir::toNativeSeparators(folder.path())) + "/";
+    const std::string result = run(
+        [&] {
+            return chooser.choose_open_path({"Datei wählen", start, "trk", "*.trk"});
+        },
+        QStringLiteral("new"));
+    EXPECT_EQ(result, path_in_folder(QStringLiteral("new"))) << "no extension added";
+    EXPECT_EQ(seen.title, QString::fromUtf8("Datei wählen"));
+    EXPECT_EQ(seen.directory, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(seen.file_name_box, QString());
+    EXPECT_EQ(seen.filters, QStringList{QStringLiteral("trk (*.trk)")});
+    EXPECT_TRUE(seen.hides_filter_details) << "the entry shows as just \"trk\"";
+    EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(seen.file_mode, QFileDialog::AnyFile) << "the file need not exist";
+    EXPECT_EQ(seen.parent, &owner);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_FALSE(seen.native);
+}
+
+TEST_F(PathChooserTest, SaveDialogProposesTheNameAndReplacesWithoutAsking) {
+    QFile existing(folder.filePath(QStringLiteral("alpine_x.trk")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const std::string proposed = path_in_folder(QStringLiteral("alpine_x.trk"));
+    const std::string result = run(
+        [&] {
+            return chooser.choose_save_path({"Save Track", proposed, "KV Track (*.trk)", "*.trk"});
+        },
+        std::nullopt);
+    EXPECT_EQ(result, proposed);
+    EXPECT_EQ(seen.title, QStringLiteral("Save Track"));
+    EXPECT_EQ(seen.file_name_box, QStringLiteral("alpine_x.trk"));
+    EXPECT_EQ(seen.filters, QStringList{QStringLiteral("KV Track (*.trk)")});
+    EXPECT_FALSE(seen.hides_filter_details);
+    EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptSave);
+    EXPECT_FALSE(seen.still_open_after_accept) << "no overwrite question";
+}
+
+TEST_F(PathChooserTest, SaveDialogAddsNoSuffixToATypedName) {
+    const std::string result = run(
+        [&] {
+            return chooser.choose_save_path({"Save Track",
+                                             path_in_folder(QStringLiteral("a_x.trk")),
+                                             "KV Track (*.trk)", "*.trk"});
+        },
+        QStringLiteral("mytrack"));
+    EXPECT_EQ(result, path_in_folder(QStringLiteral("mytrack")));
+}
+
+TEST_F(PathChooserTest, CancelGivesTheEmptyText) {
+    const std::string result = run(
+        [&] {
+            return chooser.choose_open_path({"Datei wählen", "", "trk", "*.trk"});
+        },
+        std::nullopt, false);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(seen.directory, QDir::currentPath()) << "no folder: the default folder";
+}
+
+TEST_F(PathChooserTest, ANameInAFolderThatDoesNotExistIsNotAccepted) {
+    const std::string result = run(
+        [&] {
+            return chooser.choose_save_path({"Save Track",
+                                             path_in_folder(QStringLiteral("a_x.trk")),
+                                             "KV Track (*.trk)", "*.trk"});
+        },
+        folder.filePath(QStringLiteral("missing/inner.trk")));
+    EXPECT_TRUE(seen.still_open_after_accept);
+    EXPECT_EQ(result, "");
+}
+
+}  // namespace
+}  // namespace rb::platform

@@ -1,0 +1,360 @@
+// The Qt window system under the offscreen platform: the main window and
+// its controls, keyboard focus, the event queue, pointer polling and the
+// image control's painting.
+#include "platform/qtshellplatform.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <vector>
+
+#include "platform/statictext.h"
+#include "preview/image.h"
+#include "shell/shellevents.h"
+#include "shell/windowlayout.h"
+
+namespace rb::platform {
+namespace {
+
+using shell::PolledEvent;
+
+class QtPlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform.open_main_window(shell::kMainWindow));
+        for (const shell::ControlSpec& spec : shell::kControls) {
+            platform.create_control(spec);
+        }
+        window = control<QWidget>(shell::kLogDisplay)->window();
+        QCoreApplication::processEvents();
+        drain();
+    }
+    void TearDown() override { platform.destroy_main_window(); }
+
+    template <typename T>
+    T* control(int number) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (T* found = top->findChild<T*>(QStringLiteral("control-%1").arg(number))) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<PolledEvent> drain() {
+        std::vector<PolledEvent> events;
+        for (PolledEvent e = platform.poll_event(); e.number != shell::kEventNone;
+             e = platform.poll_event()) {
+            events.push_back(e);
+        }
+        return events;
+    }
+    void send_mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
+        QWidget* image = control<QWidget>(shell::kPreviewControl);
+        QMouseEvent event(type, QPointF(at), QPointF(image->mapToGlobal(at)), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(image, &event);
+    }
+    void press_key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    }
+    // The preview control's area of the window as the screen holds it.
+    QImage on_screen(int width = preview::kPreviewWidth, int height = preview::kPreviewHeight) {
+        return window->screen()
+            ->grabWindow(window->winId(), 10, 10, width, height)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QtShellPlatform platform;
+    QWidget* window = nullptr;
+};
+
+constexpr PolledEvent control_event(int control, int type) {
+    return {shell::kEventControl, control, type};
+}
+
+TEST_F(QtPlatformTest, TheMainWindowHasItsTitleFixedClientSizePositionAndStyle) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrova Ringblocker"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(550, 720));
+    EXPECT_EQ(window->minimumSize(), QSize(550, 720)) << "not resizable";
+    EXPECT_EQ(window->maximumSize(), QSize(550, 720));
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(10, 10));
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(window->backgroundRole(), QPalette::Window);
+}
+
+TEST_F(QtPlatformTest, ControlsSitAtTheirPlacesInCreationOrderInOneFont) {
+    std::vector<QWidget*> in_order;
+    for (QObject* child : window->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child);
+            widget && !widget->objectName().isEmpty()) {
+            in_order.push_back(widget);
+        }
+    }
+    ASSERT_EQ(in_order.size(), shell::kControls.size());
+    for (std::size_t i = 0; i < shell::kControls.size(); ++i) {
+        const shell::ControlSpec& spec = shell::kControls[i];
+        EXPECT_EQ(in_order[i]->objectName(), QStringLiteral("control-%1").arg(spec.number));
+        EXPECT_EQ(in_order[i]->geometry(),
+                  QRect(spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height));
+        EXPECT_TRUE(in_order[i]->isVisible());
+        EXPECT_EQ(QFontInfo(in_order[i]->font()).pixelSize(),
+                  QFontInfo(window->font()).pixelSize());
+    }
+    EXPECT_EQ(control<QPushButton>(shell::kLoadButton)->text(), QStringLiteral("load"));
+    EXPECT_EQ(control<QPushButton>(shell::kSaveButton)->text(), QStringLiteral("save"));
+    auto* log = control<StaticText>(shell::kLogDisplay);
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->text().isEmpty());
+    EXPECT_EQ(log->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(control<StaticText>(shell::kCoordinateDisplay), nullptr);
+}
+
+TEST_F(QtPlatformTest, StaticTextsBreakLinesAtCrLfAndSixLogLinesFitTheLogDisplay) {
+    auto* log = control<StaticText>(shell::kLogDisplay);
+    const int one_line = QFontMetrics(log->font()).lineSpacing();
+    platform.set_text(shell::kLogDisplay, "> \r\n> \r\n> \r\n> \r\n> \r\nready...\r\n");
+    EXPECT_EQ(log->text(), QStringLiteral("> \n> \n> \n> \n> \nready...\n"));
+    // The CR LF after the sixth line opens an empty seventh; the six with
+    // text must fit.
+    const QString six_lines = log->text().chopped(1);
+    const int six_high =
+        QFontMetrics(log->font())
+            .boundingRect(QRect(0, 0, log->width(), 1000), StaticText::kFlags, six_lines)
+            .height();
+    EXPECT_GE(six_high, 6 * one_line);
+    EXPECT_LE(six_high, log->height()) << "all six lines fit";
+    // Long lines wrap at word boundaries at the right edge.
+    platform.set_text(shell::kLogDisplay,
+                      "alpha beta gamma delta epsilon zeta eta theta iota "
+                      "kappa lambda mu nu xi omicron pi rho sigma tau");
+    EXPECT_GE(log->needed_height(), 2 * one_line);
+    platform.set_text(shell::kCoordinateDisplay, "120 , 37");
+    EXPECT_EQ(control<StaticText>(shell::kCoordinateDisplay)->text(), QStringLiteral("120 , 37"));
+    platform.set_text(shell::kLoadButton, "changed");  // not a static text: ignored
+    platform.set_text(42, "nothing");
+    EXPECT_EQ(control<QPushButton>(shell::kLoadButton)->text(), QStringLiteral("load"));
+    platform.set_text(shell::kLogDisplay, "Datei w\xC3\xA4hlen");
+    EXPECT_EQ(log->text(), QString::fromUtf8("Datei wählen"));
+}
+
+TEST_F(QtPlatformTest, AStaticTextIsPaintedAtOnceAndCutAtTheBottom) {
+    auto* coordinates = control<StaticText>(shell::kCoordinateDisplay);
+    const auto text_area = [&] {
+        return window->screen()
+            ->grabWindow(window->winId(), 10, 580, 150, 24)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage empty = text_area();
+    platform.set_text(shell::kCoordinateDisplay, "120 , 37");
+    const QImage first = text_area();
+    EXPECT_NE(first, empty) << "painted before set_text returned";
+    platform.set_text(shell::kCoordinateDisplay, "7 , 8");
+    EXPECT_NE(text_area(), first);
+    // Ten lines in a 24-pixel control: what does not fit is cut off.
+    platform.set_text(shell::kCoordinateDisplay, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+    EXPECT_GT(coordinates->needed_height(), coordinates->height());
+    EXPECT_EQ(coordinates->height(), 24);
+}
+
+TEST_F(QtPlatformTest, NoControlHasFocusUntilTabAndTabCyclesTheButtonsOnly) {
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    QWidget* load = control<QWidget>(shell::kLoadButton);
+    QWidget* save = control<QWidget>(shell::kSaveButton);
+    const std::vector<std::pair<Qt::KeyboardModifiers, QWidget*>> presses = {
+        {Qt::NoModifier, load},    {Qt::NoModifier, save},    {Qt::NoModifier, load},
+        {Qt::ShiftModifier, save}, {Qt::ShiftModifier, load}, {Qt::ShiftModifier, save},
+    };
+    for (const auto& [modifiers, expected] : presses) {
+        press_key(Qt::Key_Tab, modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+    }
+    EXPECT_TRUE(drain().empty()) << "moving the focus is no event";
+}
+
+TEST_F(QtPlatformTest, ShiftTabFromNoFocusGoesToSaveAndSpacePressesTheFocusedButton) {
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    press_key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>(shell::kSaveButton));
+    press_key(Qt::Key_Space);
+    EXPECT_EQ(drain(), std::vector<PolledEvent>{control_event(shell::kSaveButton, 0)});
+    press_key(Qt::Key_Tab);
+    press_key(Qt::Key_Space);
+    EXPECT_EQ(drain(), std::vector<PolledEvent>{control_event(shell::kLoadButton, 0)});
+}
+
+TEST_F(QtPlatformTest, ThePollNeverWaitsAndHandsOutOneEventPerCall) {
+    EXPECT_EQ(platform.poll_event(), PolledEvent{});
+    QTest::mouseClick(control<QWidget>(shell::kLoadButton), Qt::LeftButton);
+    QTest::mouseClick(control<QWidget>(shell::kSaveButton), Qt::LeftButton);
+    EXPECT_EQ(platform.poll_event(), control_event(shell::kLoadButton, 0));
+    EXPECT_EQ(platform.poll_event(), control_event(shell::kSaveButton, 0));
+    EXPECT_EQ(platform.poll_event(), PolledEvent{});
+}
+
+TEST_F(QtPlatformTest, ACloseRequestIsAnEventAndLeavesTheWindowOpen) {
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(window, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(drain(),
+              std::vector<PolledEvent>({{shell::kEventCloseRequest}, {shell::kEventCloseRequest}}));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(QtPlatformTest, ImageControlMouseEventsCarryTheirTypes) {
+    using shell::kPreviewControl;
+    const QPoint at(100, 100);
+    struct Step {
+        QEvent::Type type;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<PolledEvent> expected;
+    };
+    const auto press = QEvent::MouseButtonPress;
+    const auto release = QEvent::MouseButtonRelease;
+    const auto twice = QEvent::MouseButtonDblClick;
+    const std::vector<Case> cases = {
+        {"left click, reported at the press",
+         {{press, Qt::LeftButton, Qt::LeftButton}},
+         {control_event(kPreviewControl, shell::kTypeClick)}},
+        {"left double click",
+         {{press, Qt::LeftButton, Qt::LeftButton},
+          {release, Qt::LeftButton, Qt::NoButton},
+          {twice, Qt::LeftButton, Qt::LeftButton},
+          {release, Qt::LeftButton, Qt::NoButton}},
+         {control_event(kPreviewControl, shell::kTypeClick),
+          control_event(kPreviewControl, shell::kTypeDoubleClick)}},
+        {"right click, reported at the release", {{press, Qt::RightButton, Qt::RightButton}}, {}},
+        {"right click released",
+         {{press, Qt::RightButton, Qt::RightButton}, {release, Qt::RightButton, Qt::NoButton}},
+         {control_event(kPreviewControl, shell::kTypeRightClick)}},
+        {"right double click",
+         {{press, Qt::RightButton, Qt::RightButton},
+          {release, Qt::RightButton, Qt::NoButton},
+          {twice, Qt::RightButton, Qt::RightButton},
+          {release, Qt::RightButton, Qt::NoButton}},
+         {control_event(kPreviewControl, shell::kTypeRightClick),
+          control_event(kPreviewControl, shell::kTypeRightDoubleClick)}},
+    };
+    for (const Case& c : cases) {
+        for (const Step& s : c.steps) {
+            send_mouse(s.type, s.button, at, s.held);
+        }
+        EXPECT_EQ(drain(), c.expected) << c.name;
+        send_mouse(release, Qt::LeftButton, at, Qt::NoButton);
+        send_mouse(release, Qt::RightButton, at, Qt::NoButton);
+        drain();
+    }
+}
+
+TEST_F(QtPlatformTest, ADragIsReportedOnceWhenThePointerMovesPastTheDragDistance) {
+    const int distance = QApplication::startDragDistance();
+    const QPoint start(200, 200);
+    send_mouse(QEvent::MouseButtonPress, Qt::LeftButton, start, Qt::LeftButton);
+    EXPECT_EQ(drain(), std::vector<PolledEvent>{control_event(shell::kPreviewControl, 0)});
+    send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(distance, 0), Qt::LeftButton);
+    EXPECT_TRUE(drain().empty()) << "not farther than the drag distance yet";
+    send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(distance, 1), Qt::LeftButton);
+    send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(50, 50), Qt::LeftButton);
+    EXPECT_EQ(drain(),
+              std::vector<PolledEvent>{control_event(shell::kPreviewControl, shell::kTypeDrag)});
+    send_mouse(QEvent::MouseButtonRelease, Qt::LeftButton, start, Qt::NoButton);
+    send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(90, 90), Qt::NoButton);
+    EXPECT_TRUE(drain().empty()) << "no drag without the button held";
+}
+
+TEST_F(QtPlatformTest, ThePointerIsPolledInClientCoordinatesAndMinusOneOutside) {
+    struct Case {
+        QPoint client;
+        shell::ClientPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0}, {0, 0}},       {{100, 200}, {100, 200}}, {{549, 719}, {549, 719}},
+        {{550, 100}, {-1, -1}}, {{100, 720}, {-1, -1}},   {{-1, 5}, {-1, -1}},
+        {{5, -1}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        QCursor::setPos(window->mapToGlobal(c.client));
+        EXPECT_EQ(platform.pointer_position(), c.expected) << c.client.x() << ", " << c.client.y();
+    }
+}
+
+TEST_F(QtPlatformTest, TheImageControlPaintsTheCurrentPixelsBeforeShowingReturns) {
+    preview::Image image;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.plot(x, y,
+                       {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                        static_cast<std::uint8_t>(x ^ y)});
+        }
+    }
+    const auto expect_on_screen = [&](const char* when) {
+        const QImage shown = on_screen();
+        ASSERT_EQ(shown.size(), QSize(image.width(), image.height()));
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                wrong += (shown.pixel(x, y) | 0xFF000000u) != image.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << when;
+    };
+    platform.show_image(shell::kPreviewControl, &image);
+    expect_on_screen("first show");
+    // The control paints what the image holds now: change a disk and a
+    // far corner, show the same image again, with no event processing.
+    image.disk(300, 100, 17, {255, 0, 0});
+    image.plot(511, 559, {1, 2, 3});
+    platform.show_image(shell::kPreviewControl, &image);
+    expect_on_screen("after the change");
+    platform.show_image(shell::kPreviewControl, &image);
+    expect_on_screen("unchanged");
+
+    preview::Image other;
+    other.box(0, 0, other.width(), other.height(), {0, 100, 150});
+    platform.show_image(shell::kPreviewControl, &other);
+    image = other;
+    expect_on_screen("another image");
+}
+
+TEST_F(QtPlatformTest, WithNoImageTheControlShowsTheWindowBackground) {
+    preview::Image image;
+    image.box(0, 0, image.width(), image.height(), {255, 0, 0});
+    platform.show_image(shell::kPreviewControl, &image);
+    platform.show_image(shell::kPreviewControl, nullptr);
+    const QImage shown = on_screen();
+    const QRgb background = window->palette().color(QPalette::Window).rgb();
+    EXPECT_EQ(shown.pixel(0, 0), background);
+    EXPECT_EQ(shown.pixel(511, 559), background);
+    EXPECT_EQ(shown.pixel(256, 280), background);
+}
+
+}  // namespace
+}  // namespace rb::platform

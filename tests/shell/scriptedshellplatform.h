@@ -1,0 +1,156 @@
+// A scripted window system for the shell: replays events and pointer
+// positions one poll at a time, answers dialogs from a script, keeps files
+// in memory, and records every call in order with what was shown.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview/image.h"
+#include "preview/textdrawer.h"
+#include "shell/shellplatform.h"
+#include "support/scriptedplatform.h"
+
+namespace rb::testing {
+
+// Records the captions the terrain raster draws; draws nothing.
+class RecordingTextDrawer final : public preview::TextDrawer {
+  public:
+    explicit RecordingTextDrawer(std::vector<std::string>& captions) : captions_(captions) {}
+    void draw_text(preview::Image&, int, int, std::string_view text, preview::Colour,
+                   preview::Colour) override {
+        captions_.emplace_back(text);
+    }
+
+  private:
+    std::vector<std::string>& captions_;
+};
+
+class ScriptedShellPlatform final : public shell::ShellPlatform {
+  public:
+    // One poll: the event it yields and where the pointer is from then on.
+    struct Tick {
+        shell::PolledEvent event;
+        shell::ClientPoint pointer;
+    };
+
+    // The script. When it runs out, polls yield the close request, so a
+    // loop under test always ends.
+    std::deque<Tick> ticks;
+    std::string directory = "/home/kim/tracks";
+    bool window_opens = true;
+
+    // What happened, in order: "poll", "sleep 5", "pointer", "open-dialog",
+    // "save-dialog", "text N", "show N", "window", "control N", "font",
+    // "destroy".
+    std::vector<std::string> calls;
+    std::optional<shell::WindowSpec> window;
+    std::vector<shell::ControlSpec> controls;
+    std::map<int, std::string> texts;
+    std::map<int, std::vector<std::string>> text_history;
+    std::map<int, const preview::Image*> shown;
+    // A copy of the pixels each show of the preview control put on screen.
+    std::vector<std::optional<preview::Image>> shown_pixels;
+    std::vector<std::string> captions;
+    bool ran_out = false;
+
+    ScriptedChooser chooser;
+    MemoryFiles memory_files;
+
+    void tick(shell::PolledEvent event, shell::ClientPoint pointer) {
+        ticks.push_back({event, pointer});
+    }
+    void control_event(int control, int type, shell::ClientPoint pointer) {
+        tick({shell::kEventControl, control, type}, pointer);
+    }
+    void idle(shell::ClientPoint pointer) { tick({}, pointer); }
+
+    std::string current_directory() override {
+        calls.emplace_back("cwd");
+        return directory;
+    }
+    char path_separator() const override { return '/'; }
+    std::unique_ptr<preview::TextDrawer> create_caption_font() override {
+        calls.emplace_back("font");
+        return std::make_unique<RecordingTextDrawer>(captions);
+    }
+    bool open_main_window(const shell::WindowSpec& spec) override {
+        calls.emplace_back("window");
+        if (window_opens) {
+            window = spec;
+        }
+        return window_opens;
+    }
+    void create_control(const shell::ControlSpec& spec) override {
+        calls.push_back("control " + std::to_string(spec.number));
+        controls.push_back(spec);
+    }
+    void set_text(int control, std::string_view text) override {
+        calls.push_back("text " + std::to_string(control));
+        texts[control] = std::string(text);
+        text_history[control].emplace_back(text);
+    }
+    void show_image(int control, const preview::Image* image) override {
+        calls.push_back("show " + std::to_string(control));
+        shown[control] = image;
+        if (image) {
+            shown_pixels.emplace_back(*image);
+        } else {
+            shown_pixels.emplace_back(std::nullopt);
+        }
+    }
+    shell::PolledEvent poll_event() override {
+        calls.emplace_back("poll");
+        if (ticks.empty()) {
+            ran_out = true;
+            return {shell::kEventCloseRequest};
+        }
+        const Tick next = ticks.front();
+        ticks.pop_front();
+        pointer_ = next.pointer;
+        return next.event;
+    }
+    shell::ClientPoint pointer_position() override {
+        calls.emplace_back("pointer");
+        return pointer_;
+    }
+    void sleep_milliseconds(int milliseconds) override {
+        calls.push_back("sleep " + std::to_string(milliseconds));
+    }
+    PathChooser& path_chooser() override { return recording_chooser; }
+    FileAccess& files() override { return memory_files; }
+    void destroy_main_window() override { calls.emplace_back("destroy"); }
+
+    // The calls since the last clear.
+    std::vector<std::string> take_calls() {
+        std::vector<std::string> taken;
+        taken.swap(calls);
+        return taken;
+    }
+
+  private:
+    // Puts the dialogs into the call record, then asks the script.
+    class RecordingChooser final : public PathChooser {
+      public:
+        explicit RecordingChooser(ScriptedShellPlatform& owner) : owner_(owner) {}
+        std::string choose_open_path(const FileDialogRequest& request) override {
+            owner_.calls.emplace_back("open-dialog");
+            return owner_.chooser.choose_open_path(request);
+        }
+        std::string choose_save_path(const FileDialogRequest& request) override {
+            owner_.calls.emplace_back("save-dialog");
+            return owner_.chooser.choose_save_path(request);
+        }
+
+      private:
+        ScriptedShellPlatform& owner_;
+    };
+
+    shell::ClientPoint pointer_;
+    RecordingChooser recording_chooser{*this};
+};
+
+}  // namespace rb::testing

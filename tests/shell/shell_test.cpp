@@ -1,0 +1,434 @@
+// The shell against a scripted window system: start-up, the loop's order
+// of poll, sleep, dispatch and pointer tracking, loading, saving, hover
+// and placement, and shutdown.
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "preview/colour.h"
+#include "scriptedshellplatform.h"
+#include "support/trackbuilder.h"
+#include "track/bytefields.h"
+#include "track/messages.h"
+#include "track/tracklayout.h"
+
+namespace rb::shell {
+namespace {
+
+using testing::RunPair;
+using testing::ScriptedShellPlatform;
+using testing::TrackBuilder;
+
+constexpr ClientPoint kOffWindow{-1, -1};
+// Client positions: the preview control's top-left pixel is at (10, 10).
+constexpr ClientPoint at_pixel(int px, int py) {
+    return {px + 10, py + 10};
+}
+
+constexpr preview::Colour kGreen{145, 202, 91};  // terrain code 2
+constexpr preview::Colour kRed{255, 0, 0};       // the placement disk
+constexpr std::uint8_t kScale = 200;             // placement radius (8800 / 200) / 2 = 22
+constexpr int kRadius = 22;
+
+// A track whose whole map is terrain code 2, at scale divisor 200.
+std::vector<std::uint8_t> green_track() {
+    TrackBuilder b;
+    b.scale_divisor = kScale;
+    b.runs.assign(64, RunPair{2, 4095});
+    b.runs.push_back(RunPair{2, 64});  // 64 x 4095 + 64 = 512 x 512
+    return b.build();
+}
+
+std::vector<std::uint8_t> wrong_version_track() {
+    TrackBuilder b;
+    b.version = 262;
+    return b.build();
+}
+
+preview::Colour colour_at(const preview::Image& image, int x, int y) {
+    return preview::Colour::from_pixel(image.pixel(x, y));
+}
+
+// The (x, y) of every kind-13 record behind the first `skip` records.
+std::vector<std::pair<int, int>> office_blocks(std::span<const std::uint8_t> doc,
+                                               std::size_t table) {
+    std::vector<std::pair<int, int>> found;
+    const int count = read_i16(doc, table);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = table + 2 + 8 * static_cast<std::size_t>(i);
+        if (doc[at] == layout::kKindOfficeBlock) {
+            found.emplace_back(read_i16(doc, at + 2), read_i16(doc, at + 4));
+        }
+    }
+    return found;
+}
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform.memory_files.files["/t/alpine.trk"].bytes = green_track();
+        platform.memory_files.files["/t/broken.trk"].bytes = wrong_version_track();
+    }
+
+    void start() {
+        ASSERT_TRUE(shell.start()) << errors.str();
+        platform.take_calls();
+    }
+    // Runs the scripted ticks; true while no close request was handled.
+    bool run_ticks() {
+        bool running = true;
+        while (running && !platform.ticks.empty()) {
+            running = shell.step();
+        }
+        return running;
+    }
+    void load(const std::string& answer, ClientPoint pointer = {300, 590}) {
+        platform.chooser.answers.push_back(answer);
+        platform.control_event(kLoadButton, kTypeClick, pointer);
+        run_ticks();
+    }
+    void click(ClientPoint pointer_after, int type = kTypeClick) {
+        platform.control_event(kPreviewControl, type, pointer_after);
+        run_ticks();
+    }
+    void hover(ClientPoint pointer) {
+        platform.idle(pointer);
+        run_ticks();
+    }
+    const std::string& log_line(std::size_t i) const { return shell.log().lines()[i]; }
+
+    ScriptedShellPlatform platform;
+    std::ostringstream errors;
+    Shell shell{platform, errors};
+};
+
+TEST_F(ShellTest, StartUpRunsItsStepsInOrderAndEndsWithReady) {
+    ASSERT_TRUE(shell.start());
+    const std::vector<std::string> expected = {"cwd",        "font",       "window",
+                                               "control 8",  "control 9",  "control 1",
+                                               "control 11", "control 13", "text 8"};
+    EXPECT_EQ(platform.calls, expected);
+    ASSERT_TRUE(platform.window.has_value());
+    EXPECT_EQ(platform.window->title, "Kestrova Ringblocker");
+    EXPECT_EQ(platform.window->screen_x, 10);
+    EXPECT_EQ(platform.window->screen_y, 10);
+    EXPECT_EQ(platform.window->client_width, 550);
+    EXPECT_EQ(platform.window->client_height, 720);
+    ASSERT_EQ(platform.controls.size(), 5u);
+    const std::vector<std::pair<int, Rect>> geometry = {{8, {10, 610, 400, 80}},
+                                                        {9, {10, 580, 150, 24}},
+                                                        {1, {10, 10, 512, 560}},
+                                                        {11, {300, 580, 50, 24}},
+                                                        {13, {400, 580, 50, 24}}};
+    for (std::size_t i = 0; i < geometry.size(); ++i) {
+        EXPECT_EQ(platform.controls[i].number, geometry[i].first);
+        EXPECT_EQ(platform.controls[i].rect, geometry[i].second);
+    }
+    EXPECT_EQ(platform.controls[3].text, "load");
+    EXPECT_EQ(platform.controls[4].text, "save");
+    EXPECT_EQ(platform.controls[0].kind, ControlKind::kStaticText);
+    EXPECT_EQ(platform.controls[2].kind, ControlKind::kImage);
+    EXPECT_EQ(platform.controls[4].kind, ControlKind::kPushButton);
+    EXPECT_EQ(platform.texts[kLogDisplay], "> \r\n> \r\n> \r\n> \r\n> \r\nready...\r\n");
+    EXPECT_EQ(platform.texts.count(kCoordinateDisplay), 0u);
+    EXPECT_EQ(shell.document().document_length(), 2'000'000u);
+    EXPECT_TRUE(errors.str().empty());
+}
+
+TEST_F(ShellTest, RememberedFolderIsTheCurrentDirectoryWithOneTrailingSeparator) {
+    for (const std::string directory : {"/home/kim/tracks", "/home/kim/tracks/", "/"}) {
+        ScriptedShellPlatform p;
+        p.directory = directory;
+        std::ostringstream err;
+        Shell s(p, err);
+        ASSERT_TRUE(s.start());
+        const std::string expected = directory.back() == '/' ? directory : directory + "/";
+        EXPECT_EQ(s.document().remembered_folder(), expected);
+        p.control_event(kLoadButton, kTypeClick, kOffWindow);
+        s.step();
+        ASSERT_EQ(p.chooser.open_requests.size(), 1u);
+        EXPECT_EQ(p.chooser.open_requests[0].initial_path, expected);
+        EXPECT_EQ(p.chooser.open_requests[0].title, "Datei wählen");
+        EXPECT_EQ(p.chooser.open_requests[0].filter_description, "trk");
+        EXPECT_EQ(p.chooser.open_requests[0].filter_pattern, "*.trk");
+    }
+}
+
+TEST_F(ShellTest, AWindowThatCannotOpenEndsTheToolWithStatusOneAndAMessage) {
+    platform.window_opens = false;
+    EXPECT_EQ(shell.run(), Shell::kExitStartFailed);
+    EXPECT_NE(errors.str().find("cannot open the main window"), std::string::npos);
+    EXPECT_TRUE(platform.controls.empty());
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "poll"), 0);
+}
+
+TEST_F(ShellTest, ABufferThatCannotBeAllocatedEndsTheToolWithStatusOneAndAMessage) {
+    Shell starved(platform, errors,
+                  [](std::string) -> std::unique_ptr<TrackDocument> { throw std::bad_alloc(); });
+    EXPECT_EQ(starved.run(), Shell::kExitStartFailed);
+    EXPECT_NE(errors.str().find("cannot allocate the track buffer"), std::string::npos);
+    EXPECT_FALSE(platform.window.has_value());
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "window"), 0);
+}
+
+TEST_F(ShellTest, EachIterationPollsSleepsDispatchesThenTracksThePointer) {
+    start();
+    platform.idle(kOffWindow);
+    platform.chooser.answers.push_back("");
+    platform.control_event(kLoadButton, kTypeClick, kOffWindow);
+    platform.chooser.answers.push_back("");
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    const std::vector<std::string> expected = {
+        "poll", "sleep 5", "pointer",                            // nothing pending
+        "poll", "sleep 5", "open-dialog", "text 8",  "pointer",  // load: cancelled, invalid
+        "poll", "sleep 5", "save-dialog", "pointer",             // save: cancelled
+    };
+    EXPECT_EQ(platform.calls, expected);
+}
+
+TEST_F(ShellTest, TheCloseRequestEndsTheLoopAfterItsTrackingStepWithStatusZero) {
+    platform.idle(kOffWindow);
+    platform.tick({kEventCloseRequest}, kOffWindow);
+    platform.idle(kOffWindow);  // never polled
+    EXPECT_EQ(shell.run(), Shell::kExitOk);
+    EXPECT_FALSE(platform.ran_out);
+    EXPECT_EQ(platform.ticks.size(), 1u);
+    // The last iteration's pointer step runs, then the control lets go of
+    // its image before the window goes.
+    const std::vector<std::string> last(platform.calls.end() - 4, platform.calls.end());
+    EXPECT_EQ(last, std::vector<std::string>({"sleep 5", "pointer", "show 1", "destroy"}));
+    EXPECT_EQ(platform.shown[kPreviewControl], nullptr);
+}
+
+TEST_F(ShellTest, ControlEventsOfOtherControlsAndOtherTrafficAreIgnored) {
+    start();
+    platform.control_event(kLogDisplay, kTypeClick, kOffWindow);
+    platform.control_event(kCoordinateDisplay, kTypeClick, kOffWindow);
+    platform.tick({15}, kOffWindow);                                   // other window traffic
+    platform.tick({kEventNone, kLoadButton, kTypeClick}, kOffWindow);  // not a control event
+    EXPECT_TRUE(run_ticks());
+    EXPECT_TRUE(platform.chooser.open_requests.empty());
+    EXPECT_TRUE(platform.chooser.save_requests.empty());
+    EXPECT_EQ(log_line(5), "ready...");
+}
+
+TEST_F(ShellTest, ACancelledFirstLoadLogsWrongVersionAndDrawsNothing) {
+    start();
+    load("");
+    EXPECT_EQ(log_line(5), "Problem: falsche Version");
+    EXPECT_EQ(log_line(4), "ready...");
+    EXPECT_FALSE(shell.preview().base_image.has_value());
+    EXPECT_EQ(platform.shown.count(kPreviewControl), 0u);
+    EXPECT_EQ(shell.document().remembered_folder(), "");
+}
+
+TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaption) {
+    start();
+    load("/t/alpine.trk");
+    ASSERT_TRUE(shell.preview().base_image.has_value());
+    EXPECT_EQ(log_line(5), "ready...");
+    EXPECT_EQ(platform.shown[kPreviewControl], &*shell.preview().base_image);
+    EXPECT_EQ(colour_at(*platform.shown_pixels.back(), 256, 256), kGreen);
+    EXPECT_EQ(shell.preview().placement_radius, kRadius);
+    ASSERT_FALSE(platform.captions.empty());
+    EXPECT_EQ(platform.captions.back(), "alpine");
+    EXPECT_EQ(shell.document().remembered_folder(), "/t/");
+
+    const std::size_t shows_before = platform.shown_pixels.size();
+    const std::size_t captions_before = platform.captions.size();
+    load("");
+    EXPECT_EQ(log_line(5), "ready...") << "a cancel after a valid track logs nothing";
+    EXPECT_GT(platform.shown_pixels.size(), shows_before) << "rendered again";
+    EXPECT_EQ(colour_at(*platform.shown_pixels.back(), 256, 256), kGreen);
+    // The caption comes from the now empty loaded path.
+    for (std::size_t i = captions_before; i < platform.captions.size(); ++i) {
+        EXPECT_EQ(platform.captions[i], "");
+    }
+    EXPECT_EQ(shell.document().remembered_folder(), "");
+
+    load("/t/alpine.trk");
+    ASSERT_EQ(platform.chooser.open_requests.size(), 3u);
+    EXPECT_EQ(platform.chooser.open_requests[1].initial_path, "/t/");
+    EXPECT_EQ(platform.chooser.open_requests[2].initial_path, "")
+        << "after a cancel the dialog starts in the platform's default folder";
+    EXPECT_EQ(platform.captions.back(), "alpine");
+}
+
+TEST_F(ShellTest, HoverDrawsTheDiskOnTheDisplayImageAndLeavingRestoresOnce) {
+    start();
+    load("/t/alpine.trk");
+    hover(at_pixel(120, 37));
+    EXPECT_EQ(platform.texts[kCoordinateDisplay], "120 , 37");
+    const preview::Image* display = &*shell.preview().display_image;
+    EXPECT_EQ(platform.shown[kPreviewControl], display);
+    EXPECT_EQ(colour_at(*display, 120, 37), kRed);
+    EXPECT_EQ(colour_at(*display, 120 - kRadius, 37), kRed);
+    EXPECT_EQ(colour_at(*display, 120 + kRadius, 37), kGreen) << "right edge excluded";
+    EXPECT_EQ(colour_at(*shell.preview().base_image, 120, 37), kGreen) << "base stays clean";
+
+    hover(at_pixel(0, 37));  // column 0 is not over the map
+    EXPECT_EQ(platform.texts[kCoordinateDisplay], "0 , 0");
+    EXPECT_EQ(*shell.preview().display_image, *shell.preview().base_image);
+    EXPECT_EQ(*platform.shown_pixels.back(), *shell.preview().base_image);
+
+    platform.take_calls();
+    hover(at_pixel(300, 540));  // the caption band
+    hover(kOffWindow);
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "show 1"), 0);
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "text 9"), 0);
+}
+
+TEST_F(ShellTest, TheDiskIsRedrawnOnEveryIterationOverTheMap) {
+    start();
+    load("/t/alpine.trk");
+    platform.take_calls();
+    hover(at_pixel(1, 1));
+    hover(at_pixel(1, 1));
+    hover(at_pixel(511, 511));
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "show 1"), 3);
+    EXPECT_EQ(platform.text_history[kCoordinateDisplay],
+              std::vector<std::string>({"1 , 1", "1 , 1", "511 , 511"}));
+}
+
+TEST_F(ShellTest, BeforeAnyPreviewCoordinatesAreShownAndStayAfterLeaving) {
+    start();
+    hover(at_pixel(5, 6));
+    EXPECT_EQ(platform.texts[kCoordinateDisplay], "5 , 6");
+    hover(kOffWindow);
+    EXPECT_EQ(platform.texts[kCoordinateDisplay], "5 , 6");
+    EXPECT_EQ(platform.shown.count(kPreviewControl), 0u);
+}
+
+TEST_F(ShellTest, AClickBeforeAnyPreviewChangesNothing) {
+    start();
+    hover(at_pixel(100, 100));
+    click(at_pixel(100, 100));
+    EXPECT_EQ(shell.document().document_length(), 2'000'000u);
+    EXPECT_FALSE(shell.preview().base_image.has_value());
+    EXPECT_EQ(log_line(5), "ready...");
+}
+
+TEST_F(ShellTest, ALeftClickPlacesAtThePositionOfThePreviousTrackingStep) {
+    start();
+    load("/t/alpine.trk");
+    const std::size_t loaded_length = shell.document().document_length();
+    hover(at_pixel(120, 37));
+    click(at_pixel(300, 300));  // the pointer moved on before the click was handled
+    EXPECT_EQ(shell.document().document_length(), loaded_length + 168);
+    const auto blocks =
+        office_blocks(shell.document().document(),
+                      static_cast<std::size_t>(shell.document().positions().object_table_position));
+    ASSERT_EQ(blocks.size(), 21u);
+    EXPECT_EQ(blocks.front(), std::make_pair(240, 1024 - 74));
+    // The mark stays in the base image where the disk was shown.
+    EXPECT_EQ(colour_at(*shell.preview().base_image, 120, 37), kRed);
+    EXPECT_EQ(colour_at(*shell.preview().base_image, 300, 300), kGreen);
+    // The disk now follows the pointer over the marked base image.
+    EXPECT_EQ(colour_at(*shell.preview().display_image, 300, 300), kRed);
+    EXPECT_EQ(colour_at(*shell.preview().display_image, 120, 37), kRed);
+}
+
+TEST_F(ShellTest, ClicksOffTheMapRightClicksDoubleClicksAndDragsPlaceNothing) {
+    start();
+    load("/t/alpine.trk");
+    const std::size_t loaded_length = shell.document().document_length();
+    hover(at_pixel(200, 200));  // the display image exists from here on
+    struct Case {
+        ClientPoint before;
+        int type;
+    };
+    const std::vector<Case> cases = {
+        {at_pixel(0, 100), kTypeClick},
+        {at_pixel(100, 0), kTypeClick},
+        {at_pixel(100, 512), kTypeClick},
+        {at_pixel(100, 559), kTypeClick},
+        {kOffWindow, kTypeClick},
+        {at_pixel(100, 100), kTypeRightClick},
+        {at_pixel(100, 100), kTypeDoubleClick},
+        {at_pixel(100, 100), kTypeRightDoubleClick},
+        {at_pixel(100, 100), kTypeDrag},
+    };
+    for (const Case& c : cases) {
+        hover(c.before);
+        click(c.before, c.type);
+        EXPECT_EQ(shell.document().document_length(), loaded_length)
+            << "type " << c.type << " at " << c.before.x << ", " << c.before.y;
+    }
+    EXPECT_EQ(colour_at(*shell.preview().base_image, 100, 100), kGreen);
+}
+
+TEST_F(ShellTest, AfterAFailedLoadClicksDoNothingUntilATrackPassesAgain) {
+    start();
+    load("/t/alpine.trk");
+    hover(at_pixel(50, 60));
+    load("/t/broken.trk");
+    EXPECT_EQ(log_line(5), "Problem: falsche Version");
+    const std::size_t broken_length = shell.document().document_length();
+    const preview::Image base_before = *shell.preview().base_image;
+    hover(at_pixel(50, 60));
+    click(at_pixel(50, 60));
+    EXPECT_EQ(shell.document().document_length(), broken_length);
+    EXPECT_EQ(*shell.preview().base_image, base_before) << "no mark for a refused click";
+
+    load("/t/alpine.trk");
+    hover(at_pixel(50, 60));
+    click(at_pixel(50, 60));
+    EXPECT_EQ(shell.document().document_length(), green_track().size() + 168);
+}
+
+TEST_F(ShellTest, ARefusedInsertionLogsAndKeepsNoMark) {
+    TrackBuilder b;
+    b.scale_divisor = kScale;
+    // A track so long that one more block would pass 1,000,000 bytes.
+    b.info_lead.assign(1'000'000 - b.build().size() - 100, 0x11);
+    platform.memory_files.files["/t/full.trk"].bytes = b.build();
+    start();
+    load("/t/full.trk");
+    ASSERT_TRUE(shell.preview().base_image.has_value());
+    const preview::Image base_before = *shell.preview().base_image;
+    hover(at_pixel(80, 80));
+    click(at_pixel(80, 80));
+    EXPECT_EQ(log_line(5), std::string(messages::kNoRoom));
+    EXPECT_EQ(*shell.preview().base_image, base_before);
+    EXPECT_EQ(shell.document().document_length(), b.build().size());
+}
+
+TEST_F(ShellTest, SaveProposesTheUnderscoreXNameAndLogsTheSavedFile) {
+    start();
+    load("/t/alpine.trk");
+    hover(at_pixel(10, 20));
+    click(at_pixel(10, 20));
+    platform.chooser.answers.push_back("/t/alpine_x.trk");
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    ASSERT_EQ(platform.chooser.save_requests.size(), 1u);
+    EXPECT_EQ(platform.chooser.save_requests[0].title, "Save Track");
+    EXPECT_EQ(platform.chooser.save_requests[0].initial_path, "/t/alpine_x.trk");
+    EXPECT_EQ(platform.chooser.save_requests[0].filter_description, "KV Track (*.trk)");
+    EXPECT_EQ(log_line(5), "alpine_x.trk gespeichert");
+    const auto& saved = platform.memory_files.files["/t/alpine_x.trk"].bytes;
+    EXPECT_EQ(saved.size(), green_track().size() + 168);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), shell.document().document().begin()));
+}
+
+TEST_F(ShellTest, RunLoopsUntilTheCloseRequestWithoutAskingAboutUnsavedChanges) {
+    platform.memory_files.files["/t/alpine.trk"].bytes = green_track();
+    platform.chooser.answers.push_back("/t/alpine.trk");
+    platform.control_event(kLoadButton, kTypeClick, kOffWindow);
+    platform.idle(at_pixel(30, 30));
+    platform.control_event(kPreviewControl, kTypeClick, at_pixel(30, 30));
+    platform.tick({kEventCloseRequest}, at_pixel(30, 30));
+    EXPECT_EQ(shell.run(), Shell::kExitOk);
+    EXPECT_FALSE(platform.ran_out);
+    EXPECT_TRUE(platform.chooser.save_requests.empty());
+    EXPECT_FALSE(shell.preview().base_image.has_value()) << "released at shutdown";
+    EXPECT_FALSE(shell.preview().display_image.has_value());
+    EXPECT_EQ(platform.calls.back(), "destroy");
+}
+
+}  // namespace
+}  // namespace rb::shell

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Measures the desktop tool's event loop under Xvfb: loop iterations per
+second and CPU use (percent of one core) while idle, while the pointer
+rests over the map, and while the disk follows a moving pointer.
+
+Usage: tools/measure-loop.py [BUILD_DIR] [SECONDS]
+
+Iterations are counted as the loop's 5-millisecond sleeps (one per
+iteration) with perf's syscall tracepoint, in a window of their own; CPU
+is read from /proc/PID/stat in another, so the counting does not weigh on
+it. Needs Xvfb, xdotool, xwd and perf (linux-perf); run as root for perf.
+"""
+
+import ctypes
+import math
+import shutil
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import desktop_e2e as e2e  # noqa: E402
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_percent(pid, seconds):
+    start, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (cpu_seconds(pid) - start) / (time.monotonic() - t0)
+
+
+def iterations_per_second(pid, seconds):
+    done = subprocess.run(
+        ["perf", "stat", "-x", ",", "-e", "syscalls:sys_enter_clock_nanosleep",
+         "-p", str(pid), "--", "sleep", str(seconds)],
+        capture_output=True, text=True, check=True)
+    for line in done.stderr.splitlines():
+        if "clock_nanosleep" in line:
+            return int(line.split(",")[0]) / seconds
+    raise RuntimeError(done.stderr)
+
+
+class CirclingPointer(threading.Thread):
+    """Moves the pointer round a circle over the map through one X
+    connection: a warp every 5 ms, 5 pixels a step (1000 pixels a second,
+    a quick hand)."""
+
+    STEP_SECONDS = 0.005
+    STEP_PIXELS = 5
+
+    def __init__(self, desktop, centre, radius):
+        super().__init__(daemon=True)
+        self.desktop, self.centre, self.radius = desktop, centre, radius
+        self.stop = threading.Event()
+        self.moves = 0
+
+    def run(self):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                     ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                     ctypes.c_int, ctypes.c_int]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.desktop.env["DISPLAY"].encode())
+        root = x11.XDefaultRootWindow(display)
+        angle = 0.0
+        next_move = time.monotonic()
+        while not self.stop.is_set():
+            x = int(self.centre[0] + self.radius * math.cos(angle))
+            y = int(self.centre[1] + self.radius * math.sin(angle))
+            x11.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
+            x11.XFlush(display)
+            self.moves += 1
+            angle += self.STEP_PIXELS / self.radius
+            next_move += self.STEP_SECONDS
+            time.sleep(max(0.0, next_move - time.monotonic()))
+        x11.XCloseDisplay(display)
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    workdir = tempfile.mkdtemp(prefix="ringblocker-measure-")
+    desktop = e2e.Desktop(workdir)
+    try:
+        track = os.path.join(workdir, "measure.trk")
+        subprocess.run([os.path.join(build, "tests", "e2e", "e2etrack"), track], check=True)
+        desktop.start_x()
+        desktop.start_app(os.path.join(build, "app", "ringblocker"), workdir)
+        window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
+        desktop.move(10 + e2e.LOAD_BUTTON[0], 10 + e2e.LOAD_BUTTON[1])
+        desktop.click()
+        dialog = e2e.wait_for("the dialog", lambda: desktop.visible_window("^Datei w"))
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "type", "--delay", "2", track)
+        desktop.run("xdotool", "key", "Return")
+        e2e.wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+        pid = desktop.app.pid
+
+        results = []
+        desktop.move(1000, 790)  # outside the window: nothing to track
+        time.sleep(1)
+        results.append(("idle, pointer outside the window",
+                        iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
+        desktop.move(20 + 256, 20 + 256)
+        time.sleep(1)
+        results.append(("pointer resting over the map",
+                        iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
+        mover = CirclingPointer(desktop, (20 + 256, 20 + 256), 150)
+        mover.start()
+        time.sleep(1)
+        results.append(("disk following a moving pointer",
+                        iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
+        mover.stop.set()
+        mover.join()
+        desktop.send_close_request(window)
+        status = desktop.app.wait(timeout=10)
+        print(f"{'situation':36} {'iterations/s':>12} {'CPU % of a core':>16}")
+        for name, rate, cpu in results:
+            print(f"{name:36} {rate:12.1f} {cpu:16.2f}")
+        print(f"exit status {status}")
+        return 0
+    finally:
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The hardened test run CI adds to tools/test.sh: the whole suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target
+# for RB_FUZZ_SECONDS (60 unless set) on the seed corpus.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${RB_FUZZ_SECONDS:-60}"
+
+# Sanitizer suite. Leaks inside the system's font and GL libraries are not ours.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+RB_BUILD_DIR="$root/build-asan" "$root/tools/setup.sh" -DRB_SANITIZE=ON -DRB_WERROR=ON \
+    -DRB_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)"
+
+# Fuzz smoke: clang with libFuzzer, the libraries without a display only.
+fuzz="$root/build-fuzz"
+cmake -S "$root" -B "$fuzz" -G Ninja -DRB_FUZZ=ON -DRB_WERROR=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$fuzz"
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+"$root/tools/make-seed-corpus.sh" "$corpus/seed"
+for target in fuzz_track fuzz_after_valid; do
+    mkdir -p "$corpus/$target"
+    echo "fuzzing $target for ${seconds}s"
+    "$fuzz/fuzz/$target" "$corpus/$target" "$corpus/seed" -dict="$root/fuzz/track.dict" \
+        -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$corpus/$target-" 2>&1 | tail -n 12
+done
