@@ -42,7 +42,11 @@ std::vector<std::uint8_t> track_with_tail(std::size_t tail_bytes) {
     return b.build();
 }
 
-std::vector<std::uint8_t> buildings_on_one_spot() { return many_buildings(false); }
-std::vector<std::uint8_t> buildings_at_random() { return many_buildings(true); }
+std::vector<std::uint8_t> buildings_on_one_spot() {
+    return many_buildings(false);
+}
+std::vector<std::uint8_t> buildings_at_random() {
+    return many_buildings(true);
+}
 
 }  // namespace rb::bench

@@ -20,7 +20,9 @@ const char* const kPlaceUsage =
 constexpr int kFirstMapPixel = 1;
 constexpr int kLastMapPixel = layout::kMapSide - 1;
 
-bool on_map(int v) { return v >= kFirstMapPixel && v <= kLastMapPixel; }
+bool on_map(int v) {
+    return v >= kFirstMapPixel && v <= kLastMapPixel;
+}
 
 }  // namespace
 

@@ -15,7 +15,7 @@ constexpr int kPointScale = 2;
 constexpr int kPointShift = -2;
 
 class NullView final : public preview::PreviewView {
-  public:
+public:
     void show_image(const preview::Image*) override {}
     void set_coordinate_text(std::string_view) override {}
 };

@@ -16,7 +16,7 @@
 namespace rb::fuzzing {
 
 class FuzzSession {
-  public:
+public:
     // Loads bytes as the file "/fuzz/<name>.trk", validates, and renders
     // when valid and render is set; returns the invalid-document flag.
     bool load(std::span<const std::uint8_t> bytes, const char* name, bool render = true);
@@ -26,7 +26,7 @@ class FuzzSession {
     // Saves into memory and checks the saved bytes are the document.
     void save();
 
-  private:
+private:
     TrackDocument document_{"/fuzz/"};
     preview::Preview preview_;
     preview::NoTextDrawer text_;

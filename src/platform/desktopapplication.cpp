@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,15 +35,6 @@ struct DesktopApplication::App {
 
 DesktopApplication::DesktopApplication(int& argc, char** argv) {
     g_previous_handler = qInstallMessageHandler(startup_message_handler);
-#ifndef Q_OS_WIN
-    // Qt's file dialog stores its history and last folder in a settings
-    // file; pointing the user settings at a folder that cannot exist keeps
-    // every run starting the same and writes nothing.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStringLiteral("/dev/null/ringblocker-keeps-no-settings"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QStringLiteral("/dev/null/ringblocker-keeps-no-settings"));
-#endif
     app_ = std::make_unique<App>(argc, argv);
     qInstallMessageHandler(g_previous_handler);
     QApplication::setApplicationName(QStringLiteral("Kestrova Ringblocker"));

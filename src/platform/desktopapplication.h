@@ -1,8 +1,7 @@
 // The Qt application of the desktop tool, for main(): made before the
 // platform and the shell, and ended after them. When the window system
 // cannot be reached, it prints a clear message on stderr and ends the
-// process with exit status 1 rather than Qt's abort. The tool keeps no
-// settings: what Qt's dialogs would remember between runs is not stored.
+// process with exit status 1 rather than Qt's abort.
 #pragma once
 
 #include <memory>
@@ -10,7 +9,7 @@
 namespace rb::platform {
 
 class DesktopApplication {
-  public:
+public:
     static constexpr int kExitNoDisplay = 1;
 
     // argc and argv must outlive the application.
@@ -19,7 +18,7 @@ class DesktopApplication {
     DesktopApplication(const DesktopApplication&) = delete;
     DesktopApplication& operator=(const DesktopApplication&) = delete;
 
-  private:
+private:
     struct App;
     std::unique_ptr<App> app_;
 };

@@ -10,7 +10,7 @@
 namespace rb::platform {
 
 class EventQueue {
-  public:
+public:
     void push(shell::PolledEvent event) { events_.push_back(event); }
     void push_control(int control, int type) { push({shell::kEventControl, control, type}); }
     // The oldest event, or kEventNone when there is none.
@@ -25,7 +25,7 @@ class EventQueue {
     bool empty() const { return events_.empty(); }
     void clear() { events_.clear(); }
 
-  private:
+private:
     std::deque<shell::PolledEvent> events_;
 };
 

@@ -10,7 +10,7 @@
 namespace rb::platform {
 
 class GuiSession {
-  public:
+public:
     // The density a screen that does not tell is taken to have.
     static constexpr int kDefaultDpi = 96;
 
@@ -23,7 +23,7 @@ class GuiSession {
     // there is no screen.
     int vertical_dpi() const;
 
-  private:
+private:
     struct App;
     std::unique_ptr<App> app_;
 };

@@ -17,20 +17,20 @@
 namespace rb::platform {
 
 class ImageControl final : public QWidget {
-  public:
+public:
     ImageControl(int number, EventQueue& events, QWidget* parent);
 
     void show_image(const preview::Image* image);
     const preview::Image* image() const { return image_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-  private:
+private:
     // The smallest rectangle holding every pixel of image_ that differs
     // from the painted copy; the whole image when the copy does not match
     // its size.

@@ -14,17 +14,17 @@
 namespace rb::platform {
 
 class MainWindow final : public QWidget {
-  public:
+public:
     explicit MainWindow(EventQueue& events);
 
     // Buttons join the focus cycle in the order they are added.
     void add_focus_button(QWidget* button);
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
-  private:
+private:
     EventQueue& events_;
     std::vector<QWidget*> focus_buttons_;
 };

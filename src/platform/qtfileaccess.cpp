@@ -9,7 +9,9 @@ namespace rb::platform {
 
 namespace {
 
-QString to_qt_path(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
+QString to_qt_path(const std::string& path) {
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
 
 class QtReadableFile final : public ReadableFile {
 public:
@@ -69,8 +71,8 @@ bool QtFileAccess::replace_file(const std::string& path, std::span<const std::ui
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    const qint64 written = file.write(reinterpret_cast<const char*>(bytes.data()),
-                                      static_cast<qint64>(bytes.size()));
+    const qint64 written =
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     if (written != static_cast<qint64>(bytes.size())) {
         file.cancelWriting();
         file.commit();

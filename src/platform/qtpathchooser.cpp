@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 
 #include "dialogstart.h"
@@ -18,10 +19,10 @@ QString from_utf8(const std::string& text) {
 // Accepts a typed name only when its folder exists; the dialog stays open
 // otherwise, as for any other name it cannot take.
 class TrackFileDialog final : public QFileDialog {
-  public:
+public:
     using QFileDialog::QFileDialog;
 
-  protected:
+protected:
     void accept() override {
         const QStringList chosen = selectedFiles();
         if (!chosen.isEmpty() && !QFileInfo(chosen.first()).absoluteDir().exists()) {
@@ -31,7 +32,21 @@ class TrackFileDialog final : public QFileDialog {
     }
 };
 
+// Points the user settings, which only Qt's file dialog uses here, at a
+// folder that cannot exist, so that its history is never written and every
+// dialog starts where the tool says. (On Windows the user settings live in
+// the registry, where this path has no effect.)
+void keep_no_settings() {
+    const QString nowhere = QStringLiteral("/dev/null/ringblocker-keeps-no-settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
 }  // namespace
+
+QtPathChooser::QtPathChooser(QWidget* owner) : owner_(owner) {
+    keep_no_settings();
+}
 
 std::string QtPathChooser::choose_open_path(const FileDialogRequest& request) {
     return choose(request, false);

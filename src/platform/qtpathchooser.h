@@ -2,7 +2,9 @@
 // owned by and modal to the main window. The result is the chosen or
 // typed path exactly (no extension added), or the empty text on a cancel;
 // replacing a file is never asked about; the folder of the result must
-// exist; the process's current directory is left as it was.
+// exist; the process's current directory is left as it was. Nothing is
+// remembered between dialogs or runs: Qt's dialog would keep its history
+// and last folder in a settings file, which is not written.
 #pragma once
 
 #include "track/pathchooser.h"
@@ -12,15 +14,15 @@ class QWidget;
 namespace rb::platform {
 
 class QtPathChooser final : public PathChooser {
-  public:
+public:
     // owner: the window the dialogs belong to and block; may be null.
-    explicit QtPathChooser(QWidget* owner = nullptr) : owner_(owner) {}
+    explicit QtPathChooser(QWidget* owner = nullptr);
     void set_owner(QWidget* owner) { owner_ = owner; }
 
     std::string choose_open_path(const FileDialogRequest& request) override;
     std::string choose_save_path(const FileDialogRequest& request) override;
 
-  private:
+private:
     std::string choose(const FileDialogRequest& request, bool saving);
 
     QWidget* owner_;

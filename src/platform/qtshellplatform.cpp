@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QPushButton>
 #include <QScreen>
 #include <chrono>
@@ -31,6 +32,8 @@ namespace {
 constexpr int kFallbackDpi = 96;
 constexpr int kSmallestPixelSize = 6;
 [[maybe_unused]] constexpr unsigned long kTimerSlackNanoseconds = 1;
+// Our own icon (a red ring on a blue-green map tile), built into the program.
+constexpr const char* kIconResource = ":/ringblocker/ringblocker.png";
 
 QString from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -105,6 +108,7 @@ bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {
     impl_->window = std::make_unique<MainWindow>(impl_->events);
     MainWindow& window = *impl_->window;
     window.setWindowTitle(from_utf8(spec.title));
+    window.setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     window.setFont(control_font());
     // A fixed size: the window can be moved and closed, not resized.
     window.setFixedSize(spec.client_width, spec.client_height);

@@ -13,7 +13,7 @@
 namespace rb::platform {
 
 class QtShellPlatform final : public shell::ShellPlatform {
-  public:
+public:
     // The line spacing, in pixels, that the control layout was made for:
     // six lines fill the 80-pixel log display. The default UI font is
     // made smaller until its lines fit.
@@ -38,7 +38,7 @@ class QtShellPlatform final : public shell::ShellPlatform {
     FileAccess& files() override;
     void destroy_main_window() override;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

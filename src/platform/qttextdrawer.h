@@ -15,7 +15,7 @@
 namespace rb::platform {
 
 class QtTextDrawer final : public preview::TextDrawer {
-  public:
+public:
     // The caption's size in points; the face and its fallbacks in order.
     static constexpr int kCaptionPoints = 12;
     static constexpr int kPointsPerInch = 72;
@@ -41,7 +41,7 @@ class QtTextDrawer final : public preview::TextDrawer {
     void draw_text(preview::Image& image, int x, int y, std::string_view text,
                    preview::Colour text_colour, preview::Colour background) override;
 
-  private:
+private:
     struct Font;
     std::unique_ptr<Font> font_;
 };

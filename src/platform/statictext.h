@@ -10,7 +10,7 @@
 namespace rb::platform {
 
 class StaticText final : public QWidget {
-  public:
+public:
     static constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
     explicit StaticText(QWidget* parent);
@@ -21,10 +21,10 @@ class StaticText final : public QWidget {
     // The height the whole text needs at the control's width.
     int needed_height() const;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     QString text_;
 };
 

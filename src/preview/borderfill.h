@@ -15,7 +15,7 @@
 namespace rb::preview {
 
 class BorderFiller {
-  public:
+public:
     BorderFiller(int width, int height);
 
     // Every pixel 4-connected to the seed through pixels whose red, green
@@ -27,7 +27,7 @@ class BorderFiller {
     // Whether one of this filler's fills painted (x, y); false outside.
     bool painted(int x, int y) const;
 
-  private:
+private:
     struct Seed {
         int x;
         int y;

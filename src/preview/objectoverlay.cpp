@@ -153,7 +153,7 @@ void draw_marks(Image& image, const std::vector<Record>& records,
 // drawing it again changes nothing. The corners depend only on the map
 // position and the turn, which form the key.
 class DrawnFigures {
-  public:
+public:
     explicit DrawnFigures(bool enabled) : enabled_(enabled) {}
 
     // True when the figure must be drawn; remembers it.
@@ -177,7 +177,7 @@ class DrawnFigures {
         return keys_.insert(key).second;
     }
 
-  private:
+private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     bool enabled_;
     Colour colour_{};

@@ -12,7 +12,7 @@ namespace rb::shell {
 // The preview control and the coordinate display, as pointer tracking and
 // the renderers see them.
 class Shell::ControlView final : public preview::PreviewView {
-  public:
+public:
     explicit ControlView(ShellPlatform& platform) : platform_(platform) {}
     void show_image(const preview::Image* image) override {
         platform_.show_image(kPreviewControl, image);
@@ -21,7 +21,7 @@ class Shell::ControlView final : public preview::PreviewView {
         platform_.set_text(kCoordinateDisplay, text);
     }
 
-  private:
+private:
     ShellPlatform& platform_;
 };
 

@@ -20,7 +20,7 @@
 namespace rb::shell {
 
 class Shell {
-  public:
+public:
     static constexpr int kSleepMilliseconds = 5;
     static constexpr int kExitOk = 0;
     static constexpr int kExitStartFailed = 1;
@@ -52,7 +52,7 @@ class Shell {
     const preview::Preview& preview() const { return preview_; }
     const StatusLog& log() const { return log_; }
 
-  private:
+private:
     class ControlView;
 
     void dispatch(const PolledEvent& event);

@@ -27,7 +27,7 @@ struct ClientPoint {
 };
 
 class ShellPlatform {
-  public:
+public:
     virtual ~ShellPlatform() = default;
 
     // The process's current directory and the separator the platform's

@@ -14,7 +14,7 @@
 namespace rb::shell {
 
 class StatusLog final : public MessageSink {
-  public:
+public:
     static constexpr std::size_t kLineCount = 6;
     static constexpr std::size_t kMaxMessageCharacters = 100;
     static constexpr std::string_view kStartLine = "> ";
@@ -28,7 +28,7 @@ class StatusLog final : public MessageSink {
     const std::array<std::string, kLineCount>& lines() const { return lines_; }
     std::string display_text() const;
 
-  private:
+private:
     std::array<std::string, kLineCount> lines_;
     std::function<void(std::string_view)> show_;
 };

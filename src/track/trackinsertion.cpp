@@ -31,8 +31,8 @@ bool TrackDocument::insert_round_office_block(int px, int py, MessageSink& log) 
 
     const std::int32_t x = layout::kTrackUnitsPerPixel * px;
     const std::int32_t y = layout::kPreviewToTrackYBase - layout::kTrackUnitsPerPixel * py;
-    const std::span<std::uint8_t> gap = std::span<std::uint8_t>(buffer_).subspan(
-        insertion_point, layout::kRoundOfficeBlockBytes);
+    const std::span<std::uint8_t> gap =
+        std::span<std::uint8_t>(buffer_).subspan(insertion_point, layout::kRoundOfficeBlockBytes);
     for (int i = 0; i < layout::kRoundOfficeBlockRecords; ++i) {
         const std::span<std::uint8_t> record =
             gap.subspan(i * layout::kObjectRecordSize, layout::kObjectRecordSize);

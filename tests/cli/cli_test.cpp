@@ -117,7 +117,7 @@ std::vector<Refusal> refusals() {
 }
 
 class Refusals : public ::testing::TestWithParam<Refusal> {
-  protected:
+protected:
     // A track file as the case says, and an output file that exists already.
     void SetUp() override {
         if (!GetParam().missing) {

@@ -23,7 +23,7 @@ RunResult run_samplegen(const std::vector<std::string>& args);
 
 // A folder of its own for one test, empty at the start and removed at the end.
 class ScratchFolder {
-  public:
+public:
     ScratchFolder();
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
@@ -34,7 +34,7 @@ class ScratchFolder {
     // The names of the entries in the folder, sorted.
     std::vector<std::string> entries() const;
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -20,7 +20,7 @@ constexpr Colour kBand{0, 100, 150};
 constexpr Colour kPaper{10, 20, 30};
 
 class QtTextDrawerTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { session = std::make_unique<GuiSession>(); }
     static void TearDownTestSuite() { session.reset(); }
 

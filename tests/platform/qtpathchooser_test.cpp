@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -41,14 +42,28 @@ struct Seen {
 };
 
 class PathChooserTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
+        settings_before = settings_file();
         owner.show();
         chooser.set_owner(&owner);
         cwd_before = QDir::currentPath();
     }
-    void TearDown() override { EXPECT_EQ(QDir::currentPath(), cwd_before) << "cwd unchanged"; }
+    void TearDown() override {
+        EXPECT_EQ(QDir::currentPath(), cwd_before) << "cwd unchanged";
+        EXPECT_EQ(settings_file(), settings_before) << "the dialog remembers nothing";
+    }
+
+    // Where Qt's file dialog would keep its history, and what it holds.
+    static QByteArray settings_file() {
+        QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                   QStringLiteral("/QtProject.conf"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return "<none>";
+        }
+        return file.readAll();
+    }
 
     // Runs a dialog; once it shows, records what it shows, then types
     // `typed` into the file-name box (if given) and accepts, or cancels.
@@ -103,6 +118,7 @@ class PathChooserTest : public ::testing::Test {
     QWidget owner;
     QtPathChooser chooser;
     QString cwd_before;
+    QByteArray settings_before;
     Seen seen;
 };
 

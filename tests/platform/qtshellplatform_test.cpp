@@ -28,7 +28,7 @@ namespace {
 using shell::PolledEvent;
 
 class QtPlatformTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(platform.open_main_window(shell::kMainWindow));
         for (const shell::ControlSpec& spec : shell::kControls) {
@@ -97,6 +97,8 @@ TEST_F(QtPlatformTest, TheMainWindowHasItsTitleFixedClientSizePositionAndStyle) 
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(QImage(QStringLiteral(":/ringblocker/ringblocker.png")).size(), QSize(128, 128));
     EXPECT_EQ(window->backgroundRole(), QPalette::Window);
 }
 

@@ -3,6 +3,7 @@
 // bounded by outlines, and the placement radius.
 #include <gtest/gtest.h>
 
+#include "expectedcolours.h"
 #include "imagecompare.h"
 #include "preview/renderers.h"
 #include "slowforms.h"
@@ -12,19 +13,11 @@
 namespace rb::preview {
 namespace {
 
+using namespace expected;
+
 using rb::testing::ObjectRecord;
 using rb::testing::TrackBuilder;
 using testing::LoadedTrack;
-
-constexpr Colour kEntry0{160, 160, 160};
-constexpr Colour kEntry1{180, 180, 180};
-constexpr Colour kEntry4{150, 140, 100};
-constexpr Colour kEntry7{246, 251, 254};
-constexpr Colour kEntry9{255, 255, 255};
-constexpr Colour kEntry10{255, 255, 0};
-constexpr Colour kEntry11{255, 0, 0};
-constexpr Colour kGrey{170, 170, 170};
-constexpr Colour kBackground{0, 100, 150};
 
 // A record whose map position is (column, row): x = 2 column, y = 2 (511 - row).
 ObjectRecord at(std::uint8_t kind, int column, int row, std::uint8_t angle = 0) {

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "expectedcolours.h"
 #include "imagecompare.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
@@ -16,19 +17,19 @@
 namespace rb::preview {
 namespace {
 
+using namespace expected;
+
 using rb::testing::ObjectRecord;
 using rb::testing::TrackBuilder;
 using testing::LoadedTrack;
 
-constexpr Colour kWater{0, 64, 255};
-constexpr Colour kGrey{170, 170, 170};
 constexpr Colour kFill{180, 180, 180};
 
 // Paints grey, the fill colour and white in stripes where the caption goes,
 // so that both colours of the buildings are already in the image when the
 // object overlay starts.
 class StripedTextDrawer final : public TextDrawer {
-  public:
+public:
     void draw_text(Image& image, int x, int y, std::string_view text, Colour, Colour) override {
         const Colour stripes[] = {kGrey, kFill, {255, 255, 255}};
         for (int i = 0; i < 40 * static_cast<int>(text.size()); ++i) {
@@ -96,7 +97,7 @@ TEST(Render, SecondTrackReplacesTheFirstWhole) {
 
 TEST(Render, PointerTrackingShowsTheNewTrackAfterARender) {
     class NullView final : public PreviewView {
-      public:
+    public:
         void show_image(const Image*) override {}
         void set_coordinate_text(std::string_view) override {}
     } view;

@@ -1,5 +1,7 @@
 #include "slowforms.h"
 
+#include "expectedcolours.h"
+
 #include <cstdlib>
 #include <deque>
 
@@ -10,22 +12,7 @@ namespace rb::preview::slow {
 
 namespace {
 
-constexpr Colour kBackground{0, 100, 150};
-constexpr Colour kWater{0, 64, 255};
-constexpr Colour kGrey{170, 170, 170};
-// Colour-table entries 0, 1, 4, 7, 9, 10, 11.
-constexpr Colour kEntry0{160, 160, 160};
-constexpr Colour kEntry1{180, 180, 180};
-constexpr Colour kEntry4{150, 140, 100};
-constexpr Colour kEntry7{246, 251, 254};
-constexpr Colour kEntry9{255, 255, 255};
-constexpr Colour kEntry10{255, 255, 0};
-constexpr Colour kEntry11{255, 0, 0};
-// The palette colours of terrain codes 0 to 15.
-constexpr Colour kTerrain[16] = {{158, 158, 158}, {179, 179, 179}, {145, 202, 91},  {190, 210, 130},
-                                 {160, 135, 110}, {211, 172, 158}, {250, 220, 210}, {245, 250, 255},
-                                 {220, 230, 239}, {255, 255, 255}, {255, 255, 0},   {255, 0, 0},
-                                 {62, 62, 62},    {0, 0, 0},       {0, 0, 0},       {0, 0, 0}};
+using namespace expected;
 
 bool same_rgb(std::uint32_t a, Colour c) {
     return Colour::from_pixel(a) == c;

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "expectedcolours.h"
 #include "imagecompare.h"
 #include "preview/bitmaptemplate.h"
 #include "preview/renderers.h"
@@ -17,17 +18,14 @@
 namespace rb::preview {
 namespace {
 
+using namespace expected;
+
 using rb::testing::RunPair;
 using rb::testing::TrackBuilder;
 using testing::LoadedTrack;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr Colour kBackground{0, 100, 150};
 constexpr Colour kBlack{0, 0, 0};
-constexpr Colour kCode[16] = {{158, 158, 158}, {179, 179, 179}, {145, 202, 91},  {190, 210, 130},
-                              {160, 135, 110}, {211, 172, 158}, {250, 220, 210}, {245, 250, 255},
-                              {220, 230, 239}, {255, 255, 255}, {255, 255, 0},   {255, 0, 0},
-                              {62, 62, 62},    {0, 0, 0},       {0, 0, 0},       {0, 0, 0}};
 constexpr int kMapPixels = 512 * 512;
 
 Image render_terrain_of(TrackDocument& document) {
@@ -75,22 +73,22 @@ const std::vector<RunCase>& run_cases() {
         {"first pixel at the bottom left",
          {{2, 1}},
          {},
-         {{0, 511, kCode[2]}, {1, 511, kBackground}, {0, 510, kBackground}},
+         {{0, 511, kTerrain[2]}, {1, 511, kBackground}, {0, 510, kBackground}},
          kMapPixels - 1},
         {"512th at the bottom right, 513th a row up",
          {{3, 512}, {5, 1}},
          {},
-         {{511, 511, kCode[3]}, {0, 510, kCode[5]}, {1, 510, kBackground}},
+         {{511, 511, kTerrain[3]}, {0, 510, kTerrain[5]}, {1, 510, kBackground}},
          kMapPixels - 513},
         {"a run goes on at the start of the row above",
          {{4, 600}},
          {},
-         {{511, 511, kCode[4]}, {87, 510, kCode[4]}, {88, 510, kBackground}},
+         {{511, 511, kTerrain[4]}, {87, 510, kTerrain[4]}, {88, 510, kBackground}},
          kMapPixels - 600},
         {"length 0 writes nothing",
          {{7, 0}, {4, 1}, {9, 0}},
          {},
-         {{0, 511, kCode[4]}, {1, 511, kBackground}},
+         {{0, 511, kTerrain[4]}, {1, 511, kBackground}},
          kMapPixels - 1},
         {"0xFF 0xFF: code 15, 4095 black pixels",
          {},
@@ -100,12 +98,12 @@ const std::vector<RunCase>& run_cases() {
         {"0x12 0x01: code 2, length 17",
          {},
          {0x12, 0x01},
-         {{16, 511, kCode[2]}, {17, 511, kBackground}},
+         {{16, 511, kTerrain[2]}, {17, 511, kBackground}},
          kMapPixels - 17},
         {"codes 13 to 15 are black",
          {{13, 1}, {14, 1}, {15, 1}, {12, 1}},
          {},
-         {{0, 511, kBlack}, {1, 511, kBlack}, {2, 511, kBlack}, {3, 511, kCode[12]}},
+         {{0, 511, kBlack}, {1, 511, kBlack}, {2, 511, kBlack}, {3, 511, kTerrain[12]}},
          kMapPixels - 4},
         {"exactly 262,144 pixels",
          [] {
@@ -114,13 +112,13 @@ const std::vector<RunCase>& run_cases() {
              return r;
          }(),
          {},
-         {{447, 0, kCode[3]}, {448, 0, kCode[11]}, {511, 0, kCode[11]}},
+         {{447, 0, kTerrain[3]}, {448, 0, kTerrain[11]}, {511, 0, kTerrain[11]}},
          0},
         // Run 64 covers pixels 262,080 to 266,174: the map ends inside it.
         {"more than 262,144 pixels",
          repeated(70, 4095),
          {},
-         {{511, 0, kCode[64 % 12]}, {448, 0, kCode[64 % 12]}, {447, 0, kCode[63 % 12]}},
+         {{511, 0, kTerrain[64 % 12]}, {448, 0, kTerrain[64 % 12]}, {447, 0, kTerrain[63 % 12]}},
          0},
     };
     return cases;
@@ -205,7 +203,7 @@ TEST(TerrainRuns, ReadsStopAtTheDocumentEnd) {
         ASSERT_EQ(track.document.document().size(), c.bytes.size());
         const Image image = render_terrain_of(track.document);
         EXPECT_EQ(background_in_map(image), kMapPixels - c.painted) << c.what;
-        EXPECT_EQ(testing::count_pixels(image, kCode[5]), 0) << c.what;
+        EXPECT_EQ(testing::count_pixels(image, kTerrain[5]), 0) << c.what;
     }
 }
 
@@ -230,7 +228,7 @@ TEST(TerrainRuns, DecoderMatchesPixelByPixelPlotOnRandomRuns) {
             Colour got_colour = kBackground;
             for (std::size_t code = 0; code < 16; ++code) {
                 if (got != kBackgroundIndex && palette[code] == got) {
-                    got_colour = kCode[code];
+                    got_colour = kTerrain[code];
                 }
             }
             ASSERT_EQ(got_colour, want) << "round " << round << ", map pixel " << n;

@@ -17,7 +17,7 @@ namespace rb::preview::testing {
 // Loads bytes as the file at path; validates unless told not to (a track
 // the validator would refuse can then still be handed to a renderer).
 class LoadedTrack {
-  public:
+public:
     explicit LoadedTrack(const std::vector<std::uint8_t>& bytes,
                          const std::string& path = "/tracks/Hill.trk", bool validate = true) {
         load(bytes, path, validate);
@@ -37,7 +37,7 @@ class LoadedTrack {
 
 // Keeps a copy of every image shown, or nothing for "show no image".
 class ShowRecorder {
-  public:
+public:
     ShowImage callback() {
         return [this](const Image* image) {
             shown.push_back(image != nullptr ? std::optional<Image>(*image) : std::nullopt);
@@ -58,7 +58,7 @@ struct TextCall {
 // Records each call and, for a non-empty text, paints a box of the text
 // colour at (x, y), so that the caption can be seen in the image.
 class RecordingTextDrawer final : public TextDrawer {
-  public:
+public:
     static constexpr int kMarkWidth = 8;
     static constexpr int kMarkHeight = 16;
 

@@ -3,6 +3,7 @@
 // band never touched.
 #include <gtest/gtest.h>
 
+#include "expectedcolours.h"
 #include "imagecompare.h"
 #include "preview/renderers.h"
 #include "support/trackbuilder.h"
@@ -11,10 +12,10 @@
 namespace rb::preview {
 namespace {
 
+using namespace expected;
+
 using rb::testing::TrackBuilder;
 using testing::LoadedTrack;
-
-constexpr Colour kWater{0, 64, 255};
 
 struct Rendered {
     Image terrain;

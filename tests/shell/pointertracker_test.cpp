@@ -20,7 +20,7 @@ constexpr Colour kBase{0, 100, 150};
 constexpr Colour kRed{255, 0, 0};
 
 class RecordingView final : public PreviewView {
-  public:
+public:
     void show_image(const Image* image) override { shown.push_back(image); }
     void set_coordinate_text(std::string_view text) override { texts.emplace_back(text); }
     std::vector<const Image*> shown;
@@ -200,7 +200,7 @@ TEST(PointerTracking, PlacementKeepsTheShortcutExact) {
 }
 
 class PlacementTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         files.files["/t/a.trk"].bytes = testing::TrackBuilder{}.build();
         chooser.answers.push_back("/t/a.trk");

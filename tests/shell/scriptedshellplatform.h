@@ -18,19 +18,19 @@ namespace rb::testing {
 
 // Records the captions the terrain raster draws; draws nothing.
 class RecordingTextDrawer final : public preview::TextDrawer {
-  public:
+public:
     explicit RecordingTextDrawer(std::vector<std::string>& captions) : captions_(captions) {}
     void draw_text(preview::Image&, int, int, std::string_view text, preview::Colour,
                    preview::Colour) override {
         captions_.emplace_back(text);
     }
 
-  private:
+private:
     std::vector<std::string>& captions_;
 };
 
 class ScriptedShellPlatform final : public shell::ShellPlatform {
-  public:
+public:
     // One poll: the event it yields and where the pointer is from then on.
     struct Tick {
         shell::PolledEvent event;
@@ -131,10 +131,10 @@ class ScriptedShellPlatform final : public shell::ShellPlatform {
         return taken;
     }
 
-  private:
+private:
     // Puts the dialogs into the call record, then asks the script.
     class RecordingChooser final : public PathChooser {
-      public:
+    public:
         explicit RecordingChooser(ScriptedShellPlatform& owner) : owner_(owner) {}
         std::string choose_open_path(const FileDialogRequest& request) override {
             owner_.calls.emplace_back("open-dialog");
@@ -145,7 +145,7 @@ class ScriptedShellPlatform final : public shell::ShellPlatform {
             return owner_.chooser.choose_save_path(request);
         }
 
-      private:
+    private:
         ScriptedShellPlatform& owner_;
     };
 

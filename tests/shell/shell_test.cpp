@@ -67,7 +67,7 @@ std::vector<std::pair<int, int>> office_blocks(std::span<const std::uint8_t> doc
 }
 
 class ShellTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         platform.memory_files.files["/t/alpine.trk"].bytes = green_track();
         platform.memory_files.files["/t/broken.trk"].bytes = wrong_version_track();

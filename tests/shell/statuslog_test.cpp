@@ -13,7 +13,7 @@ namespace rb::shell {
 namespace {
 
 class StatusLogTest : public ::testing::Test {
-  protected:
+protected:
     std::vector<std::string> shown;
     StatusLog log{[this](std::string_view text) { shown.emplace_back(text); }};
 };

@@ -38,7 +38,7 @@ TEST(PathText, DefaultSavePathTable) {
         {"C:\\tracks\\alpine.old.trk", "C:\\tracks\\alpine_x.trk"},
         {"C:\\tracks\\ALPINE_X.TRK", "C:\\tracks\\ALPINE_X_x.trk"},
         {"", "_x.trk"},
-        {"/t/x.trk", "/t/x_x.trk"},      // "x" is shorter than "_x": never matches
+        {"/t/x.trk", "/t/x_x.trk"},  // "x" is shorter than "_x": never matches
         {"/t/_x.trk", "/t/_x.trk"},
         {"/t/noext", "/t/noext_x.trk"},
     };

@@ -49,12 +49,24 @@ TEST(TrackValidator, RejectsVersionAndTag) {
         std::function<void(std::vector<std::uint8_t>&)> damage;
     };
     const Case cases[] = {
-        {"lower-case tag", [](auto& b) { b[2] = 'k'; b[3] = 'v'; }},
+        {"lower-case tag",
+         [](auto& b) {
+             b[2] = 'k';
+             b[3] = 'v';
+         }},
         {"zero first tag byte", [](auto& b) { b[2] = 0; }},
         {"zero second tag byte", [](auto& b) { b[3] = 0; }},
-        {"swapped tag", [](auto& b) { b[2] = 'V'; b[3] = 'K'; }},
+        {"swapped tag",
+         [](auto& b) {
+             b[2] = 'V';
+             b[3] = 'K';
+         }},
         {"version 260", [](auto& b) { b[0] = 0x04; }},
-        {"version bytes swapped", [](auto& b) { b[0] = 0x01; b[1] = 0x05; }},
+        {"version bytes swapped",
+         [](auto& b) {
+             b[0] = 0x01;
+             b[1] = 0x05;
+         }},
         {"one byte only", [](auto& b) { b.resize(1); }},
         {"version without tag", [](auto& b) { b.resize(3); }},
         {"empty", [](auto& b) { b.clear(); }},
@@ -80,7 +92,8 @@ TEST(TrackValidator, RefusesSectionsThatDoNotFit) {
         {"negative object count", [](auto& b) { write_i16(b, 4118, -1); }},
         {"records past the end", [](auto& b) { write_i16(b, 4118, 3); }},
         {"info offset inside the object table", [](auto& b) { write_u32(b, 4, 4119); }},
-        {"info offset past the end", [](auto& b) { write_u32(b, 4, static_cast<std::uint32_t>(b.size() + 1)); }},
+        {"info offset past the end",
+         [](auto& b) { write_u32(b, 4, static_cast<std::uint32_t>(b.size() + 1)); }},
         {"info offset huge", [](auto& b) { write_u32(b, 4, 0xFFFFFFFFu); }},
         {"scale divisor 0", [](auto& b) { b[8] = 0; }},
         {"longer than the buffer's document part", [](auto& b) { b.resize(1'000'001); }},

@@ -35,7 +35,7 @@ struct Bump {
 int fractal_noise(std::uint64_t seed, int x, int v, int largest_period);
 
 class Landscape {
-  public:
+public:
     Landscape();
 
     static bool on_map(int x, int v) { return x >= 0 && v >= 0 && x < kMapSide && v < kMapSide; }
@@ -59,7 +59,7 @@ class Landscape {
     // The 4,096 cell heights, bottom row of cells first.
     std::vector<std::uint8_t> height_grid() const;
 
-  private:
+private:
     static std::size_t index(int x, int v) {
         return static_cast<std::size_t>(v) * kMapSide + static_cast<std::size_t>(x);
     }

@@ -52,7 +52,7 @@ struct MapArea {
 using CodeTest = std::function<bool(std::uint8_t code)>;
 
 class ObjectPlacer {
-  public:
+public:
     ObjectPlacer(Landscape& land, SampleRandom& random, std::uint8_t scale_divisor,
                  std::uint8_t water_level);
 
@@ -81,7 +81,7 @@ class ObjectPlacer {
     bool water_near(int x, int v, int radius) const;
     const std::vector<testing::ObjectRecord>& records() const { return records_; }
 
-  private:
+private:
     // Whether a turned figure is shown, lies on the map, off the water and
     // clear of buildings, and with avoid_roads also clear of roads.
     bool fits_rotated(const Footprint& f, int visibility_half_width, bool avoid_roads) const;

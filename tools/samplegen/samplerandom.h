@@ -16,7 +16,7 @@ constexpr std::uint64_t mix64(std::uint64_t z) {
 }
 
 class SampleRandom {
-  public:
+public:
     explicit SampleRandom(std::uint64_t seed) : state_(seed) {}
 
     std::uint64_t next() {
@@ -32,7 +32,7 @@ class SampleRandom {
     // True in percent out of 100 cases.
     bool chance(int percent) { return range(0, 99) < percent; }
 
-  private:
+private:
     static constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
     std::uint64_t state_;
 };

@@ -1,0 +1,26 @@
+# `cmake --install` puts both programs, the icon and the desktop entry in
+# place. Usage: cmake -DBUILD=build-dir -DPREFIX=scratch-dir -P installlayout.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "install failed:\n${out}${err}")
+endif()
+foreach(installed
+        bin/ringblocker
+        bin/ringblocker-cli
+        share/applications/ringblocker.desktop
+        share/icons/hicolor/scalable/apps/ringblocker.svg
+        share/icons/hicolor/128x128/apps/ringblocker.png)
+    if(NOT EXISTS ${PREFIX}/${installed})
+        message(FATAL_ERROR "not installed: ${installed}")
+    endif()
+endforeach()
+file(READ ${PREFIX}/share/applications/ringblocker.desktop entry)
+foreach(line "Exec=ringblocker" "Icon=ringblocker" "Name=Kestrova Ringblocker")
+    string(FIND "${entry}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the desktop entry lacks ${line}")
+    endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})
