@@ -1,19 +1,18 @@
 #include "bmpencoder.h"
 
+#include "preview/bmplayout.h"
 #include "track/bytefields.h"
 
 namespace rb::cli {
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
+using namespace preview::bmp;
+
+// No palette: the pixels follow the two headers.
 constexpr std::size_t kPixelDataOffset = kFileHeaderSize + kInfoHeaderSize;
 constexpr std::size_t kBytesPerPixel = 3;
-constexpr std::size_t kRowAlignment = 4;
 constexpr std::uint16_t kBitsPerPixel = 24;
-constexpr std::uint16_t kPlanes = 1;
-constexpr std::uint32_t kNoCompression = 0;
 // 96 dots per inch, in dots per metre.
 constexpr std::uint32_t kPixelsPerMetre = 3'780;
 
@@ -27,20 +26,20 @@ std::vector<std::uint8_t> encode_bmp24(const preview::Image& image) {
     const std::size_t pixel_bytes = stride * height;
     std::vector<std::uint8_t> bmp(kPixelDataOffset + pixel_bytes, 0);
 
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    write_u32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
-    write_u32(bmp, 10, static_cast<std::uint32_t>(kPixelDataOffset));
-    write_u32(bmp, 14, static_cast<std::uint32_t>(kInfoHeaderSize));
+    bmp[kSignatureField] = 'B';
+    bmp[kSignatureField + 1] = 'M';
+    write_u32(bmp, kFileSizeField, static_cast<std::uint32_t>(bmp.size()));
+    write_u32(bmp, kPixelOffsetField, static_cast<std::uint32_t>(kPixelDataOffset));
+    write_u32(bmp, kInfoHeaderSizeField, kInfoHeaderSize);
     // A positive height: rows are stored bottom-up.
-    write_i32(bmp, 18, image.width());
-    write_i32(bmp, 22, image.height());
-    write_u16(bmp, 26, kPlanes);
-    write_u16(bmp, 28, kBitsPerPixel);
-    write_u32(bmp, 30, kNoCompression);
-    write_u32(bmp, 34, static_cast<std::uint32_t>(pixel_bytes));
-    write_u32(bmp, 38, kPixelsPerMetre);
-    write_u32(bmp, 42, kPixelsPerMetre);
+    write_i32(bmp, kWidthField, image.width());
+    write_i32(bmp, kHeightField, image.height());
+    write_u16(bmp, kPlanesField, kPlanes);
+    write_u16(bmp, kBitsPerPixelField, kBitsPerPixel);
+    write_u32(bmp, kCompressionField, kNoCompression);
+    write_u32(bmp, kImageSizeField, static_cast<std::uint32_t>(pixel_bytes));
+    write_u32(bmp, kHorizontalResolutionField, kPixelsPerMetre);
+    write_u32(bmp, kVerticalResolutionField, kPixelsPerMetre);
     // Colours used and important colours stay 0: no palette.
 
     for (std::size_t y = 0; y < height; ++y) {

@@ -1,5 +1,7 @@
 #include "bitmaptemplate.h"
 
+#include "bmplayout.h"
+
 namespace rb::preview {
 
 namespace {
@@ -12,11 +14,10 @@ struct Rgb {
     int blue;
 };
 
-constexpr std::size_t kPaletteEntryBytes = 4;
-constexpr std::uint32_t kInfoHeaderSize = 40;
+using namespace bmp;
+
 constexpr std::int32_t kWidth = 512;
 constexpr std::int32_t kHeight = 560;  // positive: rows bottom-up
-constexpr std::uint16_t kPlanes = 1;
 constexpr std::uint16_t kBitsPerPixel = 8;
 // The template's own sizes, kept although the preview bitmap is larger:
 // converting the bitmap reads neither field.
@@ -53,21 +54,21 @@ constexpr void put_ramp(Template& t, std::size_t first, std::size_t last, Rgb st
 
 constexpr Template make_template() {
     Template t{};
-    t[0] = 'B';
-    t[1] = 'M';
-    put_u32(t, 2, static_cast<std::uint32_t>(kBitmapTemplateSize));
-    put_u32(t, 10, static_cast<std::uint32_t>(kBitmapPixelDataOffset));
-    put_u32(t, 14, kInfoHeaderSize);
-    put_u32(t, 18, static_cast<std::uint32_t>(kWidth));
-    put_u32(t, 22, static_cast<std::uint32_t>(kHeight));
-    put_u16(t, 26, kPlanes);
-    put_u16(t, 28, kBitsPerPixel);
-    put_u32(t, 30, 0);  // no compression
-    put_u32(t, 34, kTemplateImageSize);
-    put_u32(t, 38, 0);
-    put_u32(t, 42, 0);
-    put_u32(t, 46, static_cast<std::uint32_t>(kBitmapPaletteEntries));
-    put_u32(t, 50, static_cast<std::uint32_t>(kBitmapPaletteEntries));
+    t[kSignatureField] = 'B';
+    t[kSignatureField + 1] = 'M';
+    put_u32(t, kFileSizeField, static_cast<std::uint32_t>(kBitmapTemplateSize));
+    put_u32(t, kPixelOffsetField, static_cast<std::uint32_t>(kBitmapPixelDataOffset));
+    put_u32(t, kInfoHeaderSizeField, kInfoHeaderSize);
+    put_u32(t, kWidthField, static_cast<std::uint32_t>(kWidth));
+    put_u32(t, kHeightField, static_cast<std::uint32_t>(kHeight));
+    put_u16(t, kPlanesField, kPlanes);
+    put_u16(t, kBitsPerPixelField, kBitsPerPixel);
+    put_u32(t, kCompressionField, kNoCompression);
+    put_u32(t, kImageSizeField, kTemplateImageSize);
+    put_u32(t, kHorizontalResolutionField, 0);
+    put_u32(t, kVerticalResolutionField, 0);
+    put_u32(t, kColoursUsedField, static_cast<std::uint32_t>(kBitmapPaletteEntries));
+    put_u32(t, kImportantColoursField, static_cast<std::uint32_t>(kBitmapPaletteEntries));
 
     put_ramp(t, 0, 29, {0, 0, 0}, {200, 200, 200});
     put_ramp(t, 30, 44, {60, 100, 40}, {160, 220, 100});

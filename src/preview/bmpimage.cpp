@@ -3,26 +3,20 @@
 #include <algorithm>
 #include <array>
 
+#include "bmplayout.h"
 #include "track/bytefields.h"
 
 namespace rb::preview {
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kPixelOffsetField = 10;
-constexpr std::size_t kInfoHeaderSizeField = 14;
-constexpr std::size_t kWidthField = 18;
-constexpr std::size_t kHeightField = 22;
-constexpr std::size_t kBitsPerPixelField = 28;
-constexpr std::size_t kCompressionField = 30;
-constexpr std::size_t kColoursUsedField = 46;
-constexpr std::uint32_t kMinInfoHeaderSize = 40;
+using namespace bmp;
+
+// Longer info headers carry more fields behind these; they are skipped.
+constexpr std::uint32_t kMinInfoHeaderSize = kInfoHeaderSize;
 constexpr std::size_t kHeadersSize = kFileHeaderSize + kMinInfoHeaderSize;
 constexpr std::uint16_t kBitsPerPixel = 8;
-constexpr std::uint32_t kNoCompression = 0;
 constexpr std::size_t kMaxPaletteEntries = 256;
-constexpr std::size_t kPaletteEntryBytes = 4;  // blue, green, red, unused
 // Larger than any bitmap the preview makes, small enough that the image
 // size cannot overflow.
 constexpr std::int64_t kMaxSide = 1 << 15;
@@ -70,7 +64,7 @@ std::optional<BmpLayout> read_layout(std::span<const std::uint8_t> block) {
     // Rows of one byte a pixel, each padded to a multiple of four bytes.
     layout.columns = static_cast<std::size_t>(width);
     layout.rows = static_cast<std::size_t>(height < 0 ? -height : height);
-    layout.stride = (layout.columns + 3) / 4 * 4;
+    layout.stride = (layout.columns + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
     layout.pixel_at = read_u32(block, kPixelOffsetField);
     if (layout.pixel_at > block.size() ||
         layout.stride * layout.rows > block.size() - layout.pixel_at) {
