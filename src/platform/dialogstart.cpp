@@ -37,7 +37,10 @@ DialogStart split_initial_path(std::string_view initial_path) {
 }
 
 NameFilter name_filter(std::string_view description, std::string_view pattern) {
-    const std::string shown_pattern = "(" + std::string(pattern) + ")";
+    // Built by appending: g++ 12 at -O3 warns falsely on "(" + std::string.
+    std::string shown_pattern;
+    shown_pattern.reserve(pattern.size() + 2);
+    shown_pattern.append("(").append(pattern).append(")");
     const std::string_view suffix = shown_pattern;
     if (description.size() >= suffix.size() &&
         description.substr(description.size() - suffix.size()) == suffix) {
