@@ -5,14 +5,11 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QString>
+#include "qttext.h"
 
 namespace rb::platform {
 
 namespace {
-
-QString to_qt_path(const std::string& path) {
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-}
 
 WriteResult failure(const QString& why) {
     return {false, why.toStdString()};
@@ -24,7 +21,7 @@ bool open_save_file(QSaveFile& file, const std::string& path, WriteResult& resul
         result = failure(QStringLiteral("no file name"));
         return false;
     }
-    if (QFileInfo(to_qt_path(path)).isDir()) {
+    if (QFileInfo(from_utf8(path)).isDir()) {
         result = failure(QStringLiteral("is a folder"));
         return false;
     }
@@ -48,7 +45,7 @@ WriteResult commit(QSaveFile& file) {
 }  // namespace
 
 WriteResult write_png_file(const preview::Image& image, const std::string& path) {
-    QSaveFile file(to_qt_path(path));
+    QSaveFile file(from_utf8(path));
     WriteResult result;
     if (!open_save_file(file, path, result)) {
         return result;
@@ -68,7 +65,7 @@ WriteResult write_png_file(const preview::Image& image, const std::string& path)
 }
 
 WriteResult write_bytes_file(std::span<const std::uint8_t> bytes, const std::string& path) {
-    QSaveFile file(to_qt_path(path));
+    QSaveFile file(from_utf8(path));
     WriteResult result;
     if (!open_save_file(file, path, result)) {
         return result;

@@ -4,14 +4,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include "qttext.h"
 
 namespace rb::platform {
 
 namespace {
-
-QString to_qt_path(const std::string& path) {
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-}
 
 class QtReadableFile final : public ReadableFile {
 public:
@@ -46,7 +43,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ReadableFile> QtFileAccess::open_for_reading(const std::string& path) {
-    const QString qpath = to_qt_path(path);
+    const QString qpath = from_utf8(path);
     // A folder opens as a file on some systems; it is not a track.
     if (path.empty() || QFileInfo(qpath).isDir()) {
         return nullptr;
@@ -59,7 +56,7 @@ std::unique_ptr<ReadableFile> QtFileAccess::open_for_reading(const std::string& 
 }
 
 bool QtFileAccess::replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const QString qpath = to_qt_path(path);
+    const QString qpath = from_utf8(path);
     if (path.empty() || QFileInfo(qpath).isDir()) {
         return false;
     }

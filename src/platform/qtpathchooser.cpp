@@ -7,14 +7,11 @@
 #include <QString>
 
 #include "dialogstart.h"
+#include "qttext.h"
 
 namespace rb::platform {
 
 namespace {
-
-QString from_utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Accepts a typed name only when its folder exists; the dialog stays open
 // otherwise, as for any other name it cannot take.

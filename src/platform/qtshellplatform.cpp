@@ -24,6 +24,7 @@
 #include "qtpathchooser.h"
 #include "qttextdrawer.h"
 #include "statictext.h"
+#include "qttext.h"
 
 namespace rb::platform {
 
@@ -34,15 +35,6 @@ constexpr int kSmallestPixelSize = 6;
 [[maybe_unused]] constexpr unsigned long kTimerSlackNanoseconds = 1;
 // Our own icon (a red ring on a blue-green map tile), built into the program.
 constexpr const char* kIconResource = ":/ringblocker/ringblocker.png";
-
-QString from_utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string to_utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // The shell ends lines with CR LF; Qt breaks lines at LF alone.
 QString label_text(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include "qttext.h"
 
 namespace rb::platform {
 
@@ -18,10 +19,6 @@ namespace {
 const QStringList kCaptionFamilies = {QStringLiteral("Lucida Console"),
                                       QStringLiteral("DejaVu Sans Mono"),
                                       QStringLiteral("monospace")};
-
-QString to_qt_text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor to_qt_colour(preview::Colour c) {
     return QColor(c.red, c.green, c.blue);
@@ -69,7 +66,7 @@ bool QtTextDrawer::resolved_fixed_pitch() const {
 }
 
 int QtTextDrawer::text_width(std::string_view text) const {
-    return QFontMetrics(font_->font).horizontalAdvance(to_qt_text(text));
+    return QFontMetrics(font_->font).horizontalAdvance(from_utf8(text));
 }
 
 int QtTextDrawer::cell_height() const {
@@ -95,7 +92,7 @@ void QtTextDrawer::draw_text(preview::Image& image, int x, int y, std::string_vi
     // (x, y) is the top-left corner of the first character cell; Qt places
     // text by its baseline, one ascent below the top of the cell.
     const QFontMetrics metrics(font_->font);
-    painter.drawText(QPoint(x, y + metrics.ascent()), to_qt_text(text));
+    painter.drawText(QPoint(x, y + metrics.ascent()), from_utf8(text));
     painter.end();
 }
 
