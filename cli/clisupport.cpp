@@ -9,12 +9,12 @@ namespace rb::cli {
 
 bool load_valid_track(TrackDocument& document, const std::string& path, std::ostream& err) {
     platform::QtFileAccess files;
-    if (!files.open_for_reading(path)) {
+    CollectingSink sink;
+    document.load_path(path, files, sink);
+    if (document.last_load() == TrackDocument::LoadOutcome::kNotOpened) {
         err << "Problem: " << path << " cannot be opened\n";
         return false;
     }
-    CollectingSink sink;
-    document.load_path(path, files, sink);
     const bool invalid = document.validate(sink);
     for (const auto& message : sink.messages) {
         err << message << '\n';

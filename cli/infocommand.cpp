@@ -64,8 +64,10 @@ int run_info(const std::vector<std::string>& args, std::ostream& out, std::ostre
     TrackDocument document;
     const bool loads = load_valid_track(document, args[0], err);
     const auto doc = document.document();
-    if (document.document_length() == layout::kTrackBufferSize) {
-        return kExitRefused;  // nothing was read
+    const auto outcome = document.last_load();
+    if (outcome == TrackDocument::LoadOutcome::kNotOpened ||
+        outcome == TrackDocument::LoadOutcome::kTooLarge) {
+        return kExitRefused;  // nothing of the file was read
     }
     out << "document length: " << doc.size() << '\n';
     print_header(doc, out);

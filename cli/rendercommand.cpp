@@ -7,6 +7,7 @@
 #include "platform/guisession.h"
 #include "platform/imagefilewriter.h"
 #include "platform/qttextdrawer.h"
+#include "platform/safefile.h"
 #include "preview/preview.h"
 #include "preview/renderers.h"
 #include "track/pathtext.h"

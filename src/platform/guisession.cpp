@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QString>
 #include <QtGlobal>
-#include <cmath>
 #include <cstdio>
+
+#include "qttextdrawer.h"
 
 namespace rb::platform {
 
@@ -62,15 +62,7 @@ GuiSession::~GuiSession() {
 }
 
 int GuiSession::vertical_dpi() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return kDefaultDpi;
-    }
-    const double dpi = screen->logicalDotsPerInchY();
-    if (!(dpi >= 1.0) || dpi > 10'000.0) {
-        return kDefaultDpi;
-    }
-    return static_cast<int>(std::lround(dpi));
+    return QtTextDrawer::primary_screen_dpi();
 }
 
 }  // namespace rb::platform

@@ -11,16 +11,13 @@ namespace rb::platform {
 
 class GuiSession {
 public:
-    // The density a screen that does not tell is taken to have.
-    static constexpr int kDefaultDpi = 96;
-
     GuiSession();
     ~GuiSession();
     GuiSession(const GuiSession&) = delete;
     GuiSession& operator=(const GuiSession&) = delete;
 
-    // The primary screen's logical vertical dots per inch, rounded; 96 when
-    // there is no screen.
+    // The primary screen's logical vertical dots per inch, as the caption
+    // font takes it (QtTextDrawer::primary_screen_dpi).
     int vertical_dpi() const;
 
 private:

@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include "qttext.h"
+#include "safefile.h"
 
 namespace rb::platform {
 
@@ -56,26 +56,7 @@ std::unique_ptr<ReadableFile> QtFileAccess::open_for_reading(const std::string& 
 }
 
 bool QtFileAccess::replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const QString qpath = from_utf8(path);
-    if (path.empty() || QFileInfo(qpath).isDir()) {
-        return false;
-    }
-    // QSaveFile writes beside the target, syncs to disk on commit, renames
-    // over the target and keeps an existing target's permissions; on any
-    // error it removes its temporary file and leaves the target alone.
-    QSaveFile file(qpath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const qint64 written =
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return write_bytes_file(bytes, path).ok;
 }
 
 }  // namespace rb::platform

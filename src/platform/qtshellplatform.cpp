@@ -7,9 +7,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPushButton>
-#include <QScreen>
 #include <chrono>
-#include <cmath>
 #include <map>
 #include <thread>
 
@@ -22,15 +20,14 @@
 #include "mainwindow.h"
 #include "qtfileaccess.h"
 #include "qtpathchooser.h"
+#include "qttext.h"
 #include "qttextdrawer.h"
 #include "statictext.h"
-#include "qttext.h"
 
 namespace rb::platform {
 
 namespace {
 
-constexpr int kFallbackDpi = 96;
 constexpr int kSmallestPixelSize = 6;
 [[maybe_unused]] constexpr unsigned long kTimerSlackNanoseconds = 1;
 // Our own icon (a red ring on a blue-green map tile), built into the program.
@@ -90,10 +87,7 @@ char QtShellPlatform::path_separator() const {
 }
 
 std::unique_ptr<preview::TextDrawer> QtShellPlatform::create_caption_font() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int dpi =
-        screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : kFallbackDpi;
-    return std::make_unique<QtTextDrawer>(dpi);
+    return std::make_unique<QtTextDrawer>(QtTextDrawer::primary_screen_dpi());
 }
 
 bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {

@@ -1,11 +1,15 @@
 #include "qttextdrawer.h"
 
+#include <cmath>
+
 #include <QColor>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include "qttext.h"
@@ -20,6 +24,8 @@ const QStringList kCaptionFamilies = {QStringLiteral("Lucida Console"),
                                       QStringLiteral("DejaVu Sans Mono"),
                                       QStringLiteral("monospace")};
 
+constexpr double kMaxSensibleDpi = 10'000.0;
+
 QColor to_qt_colour(preview::Colour c) {
     return QColor(c.red, c.green, c.blue);
 }
@@ -29,6 +35,18 @@ QColor to_qt_colour(preview::Colour c) {
 struct QtTextDrawer::Font {
     QFont font;
 };
+
+int QtTextDrawer::primary_screen_dpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return kDefaultDpi;
+    }
+    const double dpi = screen->logicalDotsPerInchY();
+    if (!(dpi >= 1.0) || dpi > kMaxSensibleDpi) {
+        return kDefaultDpi;
+    }
+    return static_cast<int>(std::lround(dpi));
+}
 
 int QtTextDrawer::character_height(int vertical_dpi) {
     // Halves away from zero in integers: (2 x 12 x dpi + 72) / 144 for dpi >= 0.

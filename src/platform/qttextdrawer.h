@@ -20,10 +20,17 @@ public:
     static constexpr int kCaptionPoints = 12;
     static constexpr int kPointsPerInch = 72;
 
+    // The density taken for a screen that does not tell.
+    static constexpr int kDefaultDpi = 96;
+
     explicit QtTextDrawer(int vertical_dpi);
     ~QtTextDrawer() override;
     QtTextDrawer(const QtTextDrawer&) = delete;
     QtTextDrawer& operator=(const QtTextDrawer&) = delete;
+
+    // The primary screen's logical vertical dots per inch, rounded; the
+    // default when there is no screen or it reports no sensible density.
+    static int primary_screen_dpi();
 
     // round(12 x dpi / 72), halves away from zero; at least 1 pixel.
     static int character_height(int vertical_dpi);

@@ -21,9 +21,6 @@ constexpr int kBottomRow = layout::kMapSide - 1;
 constexpr int kLastVisible = layout::kMapSide - 2;  // 510
 constexpr int kPlacementConstant = 8800;
 
-constexpr int kFullTurn = 244;
-constexpr int kQuarterTurn = 61;
-
 // Pass 1: dots; pass 2: markers, a box with a centre pixel.
 constexpr std::uint8_t kKindDot = 10;
 constexpr std::uint8_t kKindMarker = 9;
@@ -199,9 +196,7 @@ void draw_figures(Image& image, const std::vector<Record>& records, const Figure
             continue;
         }
         const Colour colour = *outline;
-        const int turn = r.angle + kQuarterTurn > kFullTurn ? r.angle + kQuarterTurn - kFullTurn
-                                                            : r.angle + kQuarterTurn;
-        if (drawn.first_time(r, turn, colour)) {
+        if (drawn.first_time(r, turn_of_angle(r.angle), colour)) {
             const auto p =
                 rotated_rectangle_corners(r.column, r.row, r.angle, w, l, pass.radian_factor);
             image.line(p[0].x, p[0].y, p[1].x, p[1].y, colour);

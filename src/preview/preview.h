@@ -38,7 +38,7 @@ struct Preview {
     // display_matches_base is set, the display image equals the base image
     // outside display_stale. Whoever changes the base image, other than
     // pointer tracking and placement, clears it (forget_display_state in
-    // pointertracker.h; the shell does after every load).
+    // pointertracker.h; each renderer does as it starts).
     bool display_matches_base = false;
     PixelRect display_stale;
 };

@@ -6,8 +6,6 @@ namespace rb::preview {
 
 namespace {
 
-constexpr int kQuarterTurn = 61;
-constexpr float kFullTurn = 244.0f;
 // Degrees per angle unit, as stored: not the float nearest to 360 / 244.
 constexpr float kDegreesPerUnit = 1.47541f;
 constexpr float kHalfPi = 1.5707964f;
@@ -29,10 +27,8 @@ std::array<Point, 4> rotated_rectangle_corners(int x, int y, int angle, int w, i
     // Each named float below is one rounding; everything inside its
     // initialiser is double. Widening the float literals keeps their float
     // values, and sin and cos are the double functions.
-    float t = static_cast<float>(angle + kQuarterTurn);
-    if (t > kFullTurn) {
-        t = static_cast<float>(double{t} - double{kFullTurn});
-    }
+    // The turn is a small whole number, which a float holds exactly.
+    float t = static_cast<float>(turn_of_angle(angle));
     t = static_cast<float>(double{t} * double{kDegreesPerUnit});
     const float theta = static_cast<float>(double{t} * double{k});
     const double sin_theta = std::sin(double{theta});

@@ -19,6 +19,16 @@ struct Point {
 inline constexpr float kRadiansPerDegree = 0.0174533f;
 inline constexpr float kRadiansPerDegreeThin = 0.01745f;
 
+// The turn t of a figure: angle + 61, less a full turn of 244 when it is
+// beyond 244 (so angles 0..183 give 61..244 and 184..255 give 1..72). Two
+// figures at one map position with the same turn have the same corners.
+constexpr int turn_of_angle(int angle) {
+    constexpr int kQuarterTurn = 61;
+    constexpr int kFullTurn = 244;
+    const int t = angle + kQuarterTurn;
+    return t > kFullTurn ? t - kFullTurn : t;
+}
+
 // P1, P2 (the ends of the first end centre), P3, P4 (of the second) for the
 // figure at map position (x, y) with angle a (angle units), half-width w,
 // half-length l and radian factor k.

@@ -98,7 +98,6 @@ void Shell::load_track() {
     if (document_->validate(log_)) {
         return;
     }
-    preview::forget_display_state(preview_);
     preview::TextDrawer& font =
         caption_font_ ? *caption_font_ : static_cast<preview::TextDrawer&>(no_caption_font_);
     preview::render_track(*document_, preview_, font,

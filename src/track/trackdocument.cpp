@@ -31,7 +31,7 @@ void TrackDocument::load(PathChooser& chooser, FileAccess& files, MessageSink& l
 void TrackDocument::load_path(const std::string& path, FileAccess& files, MessageSink& log) {
     loaded_path_ = path;
     remembered_folder_ = pathtext::path_part(loaded_path_);
-    last_load_ = LoadOutcome::kNothingRead;
+    last_load_ = LoadOutcome::kNotOpened;
 
     auto file = path.empty() ? nullptr : files.open_for_reading(path);
     if (!file) {
@@ -41,7 +41,7 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
     const std::uint64_t length = file->length();
     if (length > layout::kMaxDocumentLength) {
         // Reading it would run into the preview work area: nothing is read.
-        last_load_ = LoadOutcome::kFailed;
+        last_load_ = LoadOutcome::kTooLarge;
         log.add_message(messages::kTooLarge);
         return;
     }
@@ -52,7 +52,7 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
         // only what was really read, so a save never writes stale bytes as
         // if they were the file.
         document_length_ = read > 0 ? static_cast<std::size_t>(read) : 0;
-        last_load_ = LoadOutcome::kFailed;
+        last_load_ = LoadOutcome::kUnreadable;
         holds_valid_track_ = false;
         log.add_message(messages::kUnreadable);
         return;
@@ -64,7 +64,7 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
 
 bool TrackDocument::validate(MessageSink& log) {
     invalid_ = false;
-    if (last_load_ == LoadOutcome::kFailed) {
+    if (last_load_ == LoadOutcome::kTooLarge || last_load_ == LoadOutcome::kUnreadable) {
         // The load has already said why.
         invalid_ = true;
         holds_valid_track_ = false;

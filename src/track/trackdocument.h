@@ -20,6 +20,13 @@ namespace rb {
 
 class TrackDocument {
 public:
+    // What the last load did with the file it was given.
+    enum class LoadOutcome {
+        kNotOpened,   // cancelled, or no readable file there: nothing changed
+        kTooLarge,    // opened but not read: nothing changed
+        kUnreadable,  // the read failed or came up short: what was read is the document
+        kRead,        // the whole file is the document
+    };
     // Allocates the zero-filled track buffer once (std::bad_alloc when the
     // memory is not there). remembered_folder is where the first open-file
     // dialog starts.
@@ -68,11 +75,10 @@ public:
     // True while the buffer holds the track the last validation passed.
     bool holds_valid_track() const { return holds_valid_track_; }
     const std::string& loaded_path() const { return loaded_path_; }
+    LoadOutcome last_load() const { return last_load_; }
     const std::string& remembered_folder() const { return remembered_folder_; }
 
 private:
-    enum class LoadOutcome { kNothingRead, kRead, kFailed };
-
     std::vector<std::uint8_t> buffer_;
     std::size_t document_length_;
     DerivedPositions positions_;
@@ -80,7 +86,7 @@ private:
     std::string remembered_folder_;
     bool invalid_ = false;
     bool holds_valid_track_ = false;
-    LoadOutcome last_load_ = LoadOutcome::kNothingRead;
+    LoadOutcome last_load_ = LoadOutcome::kNotOpened;
 };
 
 }  // namespace rb

@@ -155,7 +155,7 @@ TEST(PointerTracking, CopyingBackOnlyTheLastDiskGivesTheSamePixelsAsAWholeCopy) 
     for (int round = 0; round < 600; ++round) {
         const std::uint32_t action = next(100);
         if (action < 4) {
-            // A new render: the shell tells the tracker after every load.
+            // A new render: each renderer tells the tracker as it starts.
             const Image rendered = noise_image(next(1000));
             fast.base_image = rendered;
             slow.p.base_image = rendered;
