@@ -1,16 +1,17 @@
-// The desktop tool: the Qt application, the window-system layer and the
-// shell, made in that order and ended in the reverse. Exit status 0 after
+// The desktop tool: the window system's session, then the shell on it,
+// ended in the reverse order. Exit status 0 after
 // the window was closed, 1 when the track buffer or the window is not to
 // be had (with the reason on stderr).
 #include <iostream>
 
-#include "platform/desktopapplication.h"
-#include "platform/qtshellplatform.h"
+#include "platform/desktop.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
-    rb::platform::DesktopApplication application(argc, argv);
-    rb::platform::QtShellPlatform platform;
-    rb::shell::Shell shell(platform, std::cerr);
+    const auto desktop = rb::platform::open_desktop(argc, argv, std::cerr);
+    if (!desktop) {
+        return 1;
+    }
+    rb::shell::Shell shell(desktop->shell_platform(), std::cerr);
     return shell.run();
 }

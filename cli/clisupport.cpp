@@ -3,14 +3,14 @@
 #include <charconv>
 #include <ostream>
 
-#include "platform/qtfileaccess.h"
+#include "platform/nativefiles.h"
 
 namespace rb::cli {
 
 bool load_valid_track(TrackDocument& document, const std::string& path, std::ostream& err) {
-    platform::QtFileAccess files;
+    const auto files = platform::make_native_files();
     CollectingSink sink;
-    document.load_path(path, files, sink);
+    document.load_path(path, *files, sink);
     if (document.last_load() == TrackDocument::LoadOutcome::kNotOpened) {
         err << "Problem: " << path << " cannot be opened\n";
         return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clisupport.h"
+#include "platform/commandline.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = rb::platform::command_line_arguments(argc, argv);
     if (args.empty()) {
         std::cerr << kUsage;
         return rb::cli::kExitUsage;

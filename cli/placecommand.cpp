@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "clisupport.h"
-#include "platform/qtfileaccess.h"
+#include "platform/nativefiles.h"
 #include "track/tracklayout.h"
 
 namespace rb::cli {
@@ -76,8 +76,8 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return kExitRefused;
         }
     }
-    platform::QtFileAccess files;
-    const bool saved = document.save_to(target, files, sink);
+    const auto files = platform::make_native_files();
+    const bool saved = document.save_to(target, *files, sink);
     for (const auto& message : sink.messages) {
         (saved ? out : err) << message << '\n';
     }

@@ -4,10 +4,9 @@
 
 #include "bmpencoder.h"
 #include "clisupport.h"
-#include "platform/guisession.h"
-#include "platform/imagefilewriter.h"
-#include "platform/qttextdrawer.h"
-#include "platform/safefile.h"
+#include "platform/captiontext.h"
+#include "platform/nativefiles.h"
+#include "platform/pngcodec.h"
 #include "preview/preview.h"
 #include "preview/renderers.h"
 #include "track/pathtext.h"
@@ -66,21 +65,31 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kExitRefused;
     }
 
-    // Only the caption needs Qt's GUI side; on the offscreen platform it
-    // runs without a display.
-    platform::GuiSession gui;
-    platform::QtTextDrawer text(gui.vertical_dpi());
+    // Only the caption needs the window system's fonts; it draws without a
+    // display.
+    const auto text = platform::open_caption_text();
+    preview::NoTextDrawer no_text;
     preview::Preview preview;
-    preview::render_track(document, preview, text, [](const preview::Image*) {});
+    preview::render_track(document, preview,
+                          text ? *text : static_cast<preview::TextDrawer&>(no_text),
+                          [](const preview::Image*) {});
     if (!preview.base_image) {
         err << "Problem: the preview of " << track << " could not be made\n";
         return kExitRefused;
     }
 
-    const platform::WriteResult written =
-        format == OutputFormat::kPng
-            ? platform::write_png_file(*preview.base_image, target)
-            : platform::write_bytes_file(encode_bmp24(*preview.base_image), target);
+    std::vector<std::uint8_t> encoded;
+    if (format == OutputFormat::kPng) {
+        platform::EncodedPng png = platform::encode_png(*preview.base_image);
+        if (!png.ok) {
+            err << "Problem: " << target << " not written: " << png.error << '\n';
+            return kExitRefused;
+        }
+        encoded = std::move(png.bytes);
+    } else {
+        encoded = encode_bmp24(*preview.base_image);
+    }
+    const FileResult written = platform::make_native_files()->replace_file(target, encoded);
     if (!written.ok) {
         err << "Problem: " << target << " not written: " << written.error << '\n';
         return kExitRefused;

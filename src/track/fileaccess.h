@@ -1,5 +1,7 @@
 // The file operations the track document needs. The platform layer
 // implements them on real files; tests and the fuzzer script them in memory.
+// No operation throws; a failure comes back with the system's reason as text
+// ("No space left on device"), for the CLI to print.
 #pragma once
 
 #include <cstdint>
@@ -7,29 +9,47 @@
 #include <span>
 #include <string>
 
+#include "pathstyle.h"
+
 namespace rb {
 
 class ReadableFile {
 public:
     virtual ~ReadableFile() = default;
-    // The file's size in bytes.
+    // The file's size in bytes when it was opened.
     virtual std::uint64_t length() = 0;
     // Reads up to dest.size() bytes from the start of the file into dest;
     // returns the number of bytes read, or -1 when the read failed.
     virtual std::int64_t read_from_start(std::span<std::uint8_t> dest) = 0;
 };
 
+// An opened file, or why there is none.
+struct OpenedFile {
+    std::unique_ptr<ReadableFile> file;
+    std::string error;
+};
+
+// Whether a file was written, and why not.
+struct FileResult {
+    bool ok = false;
+    std::string error;
+};
+
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
-    // Null when path does not name an existing, readable file.
-    virtual std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) = 0;
+    // No file when path does not name an existing, readable regular file.
+    // Never waits on a pipe or device.
+    virtual OpenedFile open_for_reading(const std::string& path) = 0;
     // Replaces (or creates) the file at path with exactly these bytes, so that
     // the file is either its old self or the new bytes, never a mix: written
     // beside the target, flushed to disk, then renamed over it, keeping an
-    // existing target's permissions. False, with the target untouched and no
+    // existing target's permissions. Not ok, with the target untouched and no
     // temporary file left, when any step fails.
-    virtual bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+    virtual FileResult replace_file(const std::string& path,
+                                    std::span<const std::uint8_t> bytes) = 0;
+    // How the paths given to these operations are spelt.
+    virtual PathStyle path_style() const = 0;
 };
 
 }  // namespace rb

@@ -33,7 +33,13 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
     remembered_folder_ = pathtext::path_part(loaded_path_);
     last_load_ = LoadOutcome::kNotOpened;
 
-    auto file = path.empty() ? nullptr : files.open_for_reading(path);
+    last_load_error_.clear();
+    if (path.empty()) {
+        return;  // a cancelled dialog
+    }
+    OpenedFile opened = files.open_for_reading(path);
+    last_load_error_ = opened.error;
+    auto& file = opened.file;
     if (!file) {
         // As a cancel: the buffer and the document length stay as they were.
         return;

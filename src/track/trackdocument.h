@@ -76,6 +76,8 @@ public:
     bool holds_valid_track() const { return holds_valid_track_; }
     const std::string& loaded_path() const { return loaded_path_; }
     LoadOutcome last_load() const { return last_load_; }
+    // The system's reason when the last load could not open its file.
+    const std::string& last_load_error() const { return last_load_error_; }
     const std::string& remembered_folder() const { return remembered_folder_; }
 
 private:
@@ -87,6 +89,7 @@ private:
     bool invalid_ = false;
     bool holds_valid_track_ = false;
     LoadOutcome last_load_ = LoadOutcome::kNotOpened;
+    std::string last_load_error_;
 };
 
 }  // namespace rb

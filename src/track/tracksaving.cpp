@@ -27,7 +27,7 @@ void TrackDocument::save(PathChooser& chooser, FileAccess& files, MessageSink& l
 
 bool TrackDocument::save_to(const std::string& target, FileAccess& files, MessageSink& log) const {
     const std::string name = pathtext::file_part(target);
-    if (!files.replace_file(target, document())) {
+    if (!files.replace_file(target, document()).ok) {
         log.add_message(messages::not_saved(name));
         return false;
     }

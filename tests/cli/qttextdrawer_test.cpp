@@ -1,13 +1,13 @@
 // The caption text over Qt: size from the dpi, a fixed-pitch face, glyphs
 // drawn in place into the image with an opaque cell background, clipped.
-#include "platform/qttextdrawer.h"
+#include "platform/qt/qttextdrawer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "platform/guisession.h"
+#include "platform/qt/guisession.h"
 
 namespace rb::platform {
 namespace {

@@ -58,22 +58,26 @@ public:
     };
     std::map<std::string, Entry> files;
 
-    std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override {
+    PathStyle style = PathStyle::kPosix;
+
+    OpenedFile open_for_reading(const std::string& path) override {
         const auto it = files.find(path);
         if (it == files.end()) {
-            return nullptr;
+            return {nullptr, "No such file or directory"};
         }
-        return std::make_unique<Reader>(it->second);
+        return {std::make_unique<Reader>(it->second), {}};
     }
 
-    bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override {
+    FileResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override {
         auto it = files.find(path);
         if (it != files.end() && it->second.replace_fails) {
-            return false;
+            return {false, "Input/output error"};
         }
         files[path].bytes.assign(bytes.begin(), bytes.end());
-        return true;
+        return {true, {}};
     }
+
+    PathStyle path_style() const override { return style; }
 
 private:
     class Reader final : public ReadableFile {

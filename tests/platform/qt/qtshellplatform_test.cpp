@@ -1,7 +1,7 @@
 // The Qt window system under the offscreen platform: the main window and
 // its controls, keyboard focus, the event queue, pointer polling and the
 // image control's painting.
-#include "platform/qtshellplatform.h"
+#include "platform/qt/qtshellplatform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <QWindow>
 #include <vector>
 
-#include "platform/statictext.h"
+#include "platform/qt/statictext.h"
 #include "preview/image.h"
 #include "shell/shellevents.h"
 #include "shell/windowlayout.h"

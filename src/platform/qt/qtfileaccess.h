@@ -10,8 +10,9 @@ namespace rb::platform {
 
 class QtFileAccess final : public FileAccess {
 public:
-    std::unique_ptr<ReadableFile> open_for_reading(const std::string& path) override;
-    bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    OpenedFile open_for_reading(const std::string& path) override;
+    FileResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    PathStyle path_style() const override { return PathStyle::kPosix; }
 };
 
 }  // namespace rb::platform

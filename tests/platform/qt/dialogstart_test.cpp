@@ -1,5 +1,5 @@
 // Where the file dialogs start and how their one filter entry is shown.
-#include "platform/dialogstart.h"
+#include "platform/qt/dialogstart.h"
 
 #include <gtest/gtest.h>
 

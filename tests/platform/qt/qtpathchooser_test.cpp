@@ -1,6 +1,6 @@
 // The open-file and save-file dialogs: where they start, what they show,
 // and that they return exactly what was chosen or typed.
-#include "platform/qtpathchooser.h"
+#include "platform/qt/qtpathchooser.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "eventqueue.h"
 #include "imagecontrol.h"
 #include "mainwindow.h"
-#include "qtfileaccess.h"
+#include "platform/nativefiles.h"
 #include "qtpathchooser.h"
 #include "qttext.h"
 #include "qttextdrawer.h"
@@ -65,7 +65,7 @@ struct QtShellPlatform::Impl {
     std::map<int, StaticText*> texts;
     std::map<int, ImageControl*> images;
     QtPathChooser chooser;
-    QtFileAccess files;
+    std::unique_ptr<FileAccess> files = make_native_files();
 };
 
 QtShellPlatform::QtShellPlatform() : impl_(std::make_unique<Impl>()) {
@@ -184,7 +184,7 @@ PathChooser& QtShellPlatform::path_chooser() {
 }
 
 FileAccess& QtShellPlatform::files() {
-    return impl_->files;
+    return *impl_->files;
 }
 
 void QtShellPlatform::destroy_main_window() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QString>
 #include "qttext.h"
+#include "platform/nativefiles.h"
 #include "safefile.h"
 
 namespace rb::platform {
@@ -42,21 +43,31 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ReadableFile> QtFileAccess::open_for_reading(const std::string& path) {
+OpenedFile QtFileAccess::open_for_reading(const std::string& path) {
     const QString qpath = from_utf8(path);
     // A folder opens as a file on some systems; it is not a track.
     if (path.empty() || QFileInfo(qpath).isDir()) {
-        return nullptr;
+        return {nullptr, "not a file"};
     }
     auto file = std::make_unique<QtReadableFile>(qpath);
     if (!file->open()) {
-        return nullptr;
+        return {nullptr, "cannot be opened"};
     }
-    return file;
+    return {std::move(file), {}};
 }
 
-bool QtFileAccess::replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return write_bytes_file(bytes, path).ok;
+FileResult QtFileAccess::replace_file(const std::string& path,
+                                      std::span<const std::uint8_t> bytes) {
+    const WriteResult written = write_bytes_file(bytes, path);
+    return {written.ok, written.error};
+}
+
+}  // namespace rb::platform
+
+namespace rb::platform {
+
+std::unique_ptr<FileAccess> make_native_files() {
+    return std::make_unique<QtFileAccess>();
 }
 
 }  // namespace rb::platform

@@ -1,0 +1,31 @@
+// The caption font for the CLI over Qt: an offscreen GUI session that
+// lives as long as the drawer, and the Qt text drawer at the screen's dpi.
+#include "guisession.h"
+#include "platform/captiontext.h"
+#include "qttextdrawer.h"
+
+namespace rb::platform {
+
+namespace {
+
+class OffscreenCaptionText final : public preview::TextDrawer {
+public:
+    OffscreenCaptionText() : text_(session_.vertical_dpi()) {}
+    void draw_text(preview::Image& image, int x, int y, std::string_view text,
+                   preview::Colour text_colour, preview::Colour background) override {
+        text_.draw_text(image, x, y, text, text_colour, background);
+    }
+
+private:
+    // Declared first: the drawer needs the application for its whole life.
+    GuiSession session_;
+    QtTextDrawer text_;
+};
+
+}  // namespace
+
+std::unique_ptr<preview::TextDrawer> open_caption_text() {
+    return std::make_unique<OffscreenCaptionText>();
+}
+
+}  // namespace rb::platform

@@ -1,0 +1,27 @@
+// PNG bytes through Qt's image writer, into memory.
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include "platform/pngcodec.h"
+#include "qttext.h"
+
+namespace rb::platform {
+
+EncodedPng encode_png(const preview::Image& image) {
+    // A read-only view of the image's words; QImageWriter only reads it.
+    const auto pixels = image.pixels();
+    const QImage view(reinterpret_cast<const uchar*>(pixels.data()), image.width(), image.height(),
+                      static_cast<qsizetype>(image.width()) * 4, QImage::Format_RGB32);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QByteArrayLiteral("png"));
+    if (!writer.write(view)) {
+        return {false, {}, to_utf8(writer.errorString())};
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(encoded.constData());
+    return {true, std::vector<std::uint8_t>(data, data + encoded.size()), {}};
+}
+
+}  // namespace rb::platform
