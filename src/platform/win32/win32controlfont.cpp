@@ -1,0 +1,54 @@
+#include "win32controlfont.h"
+
+namespace rb::platform::win32 {
+
+namespace {
+
+constexpr int kSmallestLineHeight = 6;
+
+}  // namespace
+
+int ControlFont::line_height(HFONT font) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) {
+        return 0;
+    }
+    const HGDIOBJ before = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(screen, &metrics) != FALSE;
+    SelectObject(screen, before);
+    ReleaseDC(nullptr, screen);
+    // A static control draws its lines tmHeight apart.
+    return measured ? static_cast<int>(metrics.tmHeight) : 0;
+}
+
+ControlFont::ControlFont() : font_(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
+    LOGFONTW face{};
+    if (!font_ || line_height(font_) <= kMaxLineHeight ||
+        GetObjectW(font_, sizeof face, &face) != sizeof face) {
+        return;
+    }
+    // A positive height asks for the cell height, which is the line height.
+    for (int cell = kMaxLineHeight; cell >= kSmallestLineHeight; --cell) {
+        face.lfHeight = cell;
+        face.lfWidth = 0;
+        HFONT smaller = CreateFontIndirectW(&face);
+        if (!smaller) {
+            return;  // the stock font stays
+        }
+        if (line_height(smaller) <= kMaxLineHeight || cell == kSmallestLineHeight) {
+            font_ = smaller;
+            owned_ = true;
+            return;
+        }
+        DeleteObject(smaller);
+    }
+}
+
+ControlFont::~ControlFont() {
+    if (owned_) {
+        DeleteObject(font_);
+    }
+}
+
+}  // namespace rb::platform::win32

@@ -1,0 +1,33 @@
+// Where a Win32 file dialog starts and what its filter holds, worked out
+// from the request the track document makes. Plain text rules, no system
+// calls, nothing throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rb::platform::win32 {
+
+struct DialogStart {
+    // The initial path up to and including its last backslash: the folder
+    // the dialog opens in. Empty when the path has no backslash: the
+    // dialog opens in the system's default folder. The backslash stays, so
+    // that a drive's root "C:\" does not become "C:", the current folder
+    // of drive C.
+    std::string folder;
+    // The text after the last backslash, for the file-name box; empty when
+    // it holds a control character or one of " * / : < > ? \ |.
+    std::string file_name;
+
+    bool operator==(const DialogStart&) const = default;
+};
+
+// Only a backslash splits: a slash in the last part keeps the file-name
+// box empty, as Windows would refuse such a name there.
+DialogStart split_initial_path(std::string_view initial_path);
+
+// The filter as the dialog takes it: the description, a NUL, the pattern,
+// and the two NULs that end the list.
+std::wstring filter_text(std::wstring_view description, std::wstring_view pattern);
+
+}  // namespace rb::platform::win32

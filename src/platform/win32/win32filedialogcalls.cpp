@@ -1,0 +1,24 @@
+#include "win32filedialogcalls.h"
+
+namespace rb::platform::win32 {
+
+namespace {
+
+class SystemFileDialogCalls final : public FileDialogCalls {
+public:
+    BOOL open(OPENFILENAMEW& dialog) override { return GetOpenFileNameW(&dialog); }
+    BOOL save(OPENFILENAMEW& dialog) override { return GetSaveFileNameW(&dialog); }
+    DWORD extended_error() override { return CommDlgExtendedError(); }
+    void tell(HWND owner, const wchar_t* text, const wchar_t* caption) override {
+        MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING);
+    }
+};
+
+}  // namespace
+
+FileDialogCalls& system_file_dialog_calls() {
+    static SystemFileDialogCalls calls;
+    return calls;
+}
+
+}  // namespace rb::platform::win32

@@ -1,0 +1,275 @@
+#include "win32imagecontrol.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "shell/shellevents.h"
+#include "win32changedarea.h"
+
+namespace rb::platform::win32 {
+
+namespace {
+
+constexpr WORD kBitsPerPixel = 32;
+
+// Our pixels as a DIB: 32 bits, BI_RGB (the top byte is not read), rows
+// top-down (a negative height).
+BITMAPINFO describe(const preview::Image& image) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width();
+    info.bmiHeader.biHeight = -image.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = kBitsPerPixel;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+RECT to_rect(const PixelArea& area) {
+    return RECT{area.left, area.top, area.right + 1, area.bottom + 1};
+}
+
+}  // namespace
+
+bool ImageControl::register_class(HINSTANCE instance) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, kClassName, &existing)) {
+        return true;
+    }
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    // Double clicks arrive as their own messages only with CS_DBLCLKS.
+    type.style = CS_DBLCLKS;
+    type.lpfnWndProc = &ImageControl::window_proc;
+    type.hInstance = instance;
+    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // With no image the control shows the window's own background.
+    type.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    type.lpszClassName = kClassName;
+    return RegisterClassExW(&type) != 0;
+}
+
+ImageControl::ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events)
+    : number_(number), events_(events) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    if (!register_class(instance)) {
+        return;
+    }
+    // WM_NCCREATE stores this object in the window, so window_ is set
+    // there already.
+    CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, rect.x, rect.y, rect.width,
+                    rect.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)),
+                    instance, this);
+}
+
+ImageControl::~ImageControl() {
+    if (window_) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+}
+
+bool ImageControl::beyond_drag_distance(int dx, int dy, int drag_x, int drag_y) {
+    return std::abs(dx) > drag_x || std::abs(dy) > drag_y;
+}
+
+void ImageControl::show_image(const preview::Image* image) {
+    if (!window_) {
+        return;
+    }
+    image_ = image;
+    if (!image_) {
+        painted_.clear();
+        painted_width_ = painted_height_ = 0;
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+        return;
+    }
+    const int width = image_->width();
+    const int height = image_->height();
+    RECT now{};
+    GetClientRect(window_, &now);
+    if (now.right != width || now.bottom != height) {
+        SetWindowPos(window_, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (painted_width_ != width || painted_height_ != height) {
+        InvalidateRect(window_, nullptr, FALSE);
+    } else {
+        const PixelArea changed =
+            changed_area(image_->pixels().data(), painted_.data(), width, height);
+        if (changed.empty()) {
+            return;  // already on screen
+        }
+        const RECT area = to_rect(changed);
+        InvalidateRect(window_, &area, FALSE);
+    }
+    UpdateWindow(window_);
+}
+
+LRESULT CALLBACK ImageControl::window_proc(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        auto* self = static_cast<ImageControl*>(create->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<ImageControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    return self->handle(message, wparam, lparam);
+}
+
+LRESULT ImageControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            if (image_) {
+                return 1;  // the image covers the whole control
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            press_left(lparam, shell::kTypeClick);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            // The second press of a double click comes here instead of as
+            // WM_LBUTTONDOWN, so it never counts as a click of its own.
+            press_left(lparam, shell::kTypeDoubleClick);
+            return 0;
+        case WM_LBUTTONUP:
+            left_held_ = false;
+            let_pointer_go();
+            return 0;
+        case WM_RBUTTONDOWN:
+            right_held_ = true;
+            right_double_pressed_ = false;
+            hold_pointer();
+            return 0;
+        case WM_RBUTTONDBLCLK:
+            right_held_ = true;
+            right_double_pressed_ = true;
+            hold_pointer();
+            events_.push_control(number_, shell::kTypeRightDoubleClick);
+            return 0;
+        case WM_RBUTTONUP:
+            if (right_held_ && !right_double_pressed_) {
+                events_.push_control(number_, shell::kTypeRightClick);
+            }
+            right_held_ = false;
+            right_double_pressed_ = false;
+            let_pointer_go();
+            return 0;
+        case WM_MOUSEMOVE:
+            pointer_moved(wparam, lparam);
+            return 0;
+        case WM_CAPTURECHANGED:
+            // Someone else took the pointer: the presses end here.
+            if (reinterpret_cast<HWND>(lparam) != window_) {
+                left_held_ = false;
+                right_held_ = false;
+            }
+            return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void ImageControl::paint() {
+    // The whole bounding rectangle of what needs painting is painted, so
+    // that the copy of what is on screen stays true.
+    RECT dirty{};
+    if (GetUpdateRect(window_, &dirty, FALSE)) {
+        InvalidateRect(window_, &dirty, FALSE);
+    }
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window_, &paint);
+    if (dc && image_) {
+        const BITMAPINFO info = describe(*image_);
+        // The whole image, clipped by the system to the part that needs
+        // painting.
+        const int drawn = SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(image_->width()),
+                                            static_cast<DWORD>(image_->height()), 0, 0, 0,
+                                            static_cast<UINT>(image_->height()),
+                                            image_->pixels().data(), &info, DIB_RGB_COLORS);
+        if (drawn > 0) {
+            remember_painted(paint.rcPaint);
+        } else {
+            painted_.clear();
+            painted_width_ = painted_height_ = 0;
+        }
+    }
+    EndPaint(window_, &paint);
+}
+
+void ImageControl::remember_painted(const RECT& area) {
+    const int width = image_->width();
+    const int height = image_->height();
+    if (painted_width_ != width || painted_height_ != height) {
+        // A new size: only a paint of the whole image makes the copy whole.
+        if (area.left > 0 || area.top > 0 || area.right < width || area.bottom < height) {
+            painted_.clear();
+            painted_width_ = painted_height_ = 0;
+            return;
+        }
+        painted_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        painted_width_ = width;
+        painted_height_ = height;
+    }
+    const int left = std::max(0, static_cast<int>(area.left));
+    const int right = std::min(width, static_cast<int>(area.right));
+    const int top = std::max(0, static_cast<int>(area.top));
+    const int bottom = std::min(height, static_cast<int>(area.bottom));
+    const std::uint32_t* now = image_->pixels().data();
+    for (int y = top; y < bottom; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(left);
+        std::copy_n(now + at, std::max(0, right - left), painted_.data() + at);
+    }
+}
+
+void ImageControl::press_left(LPARAM lparam, int type) {
+    left_held_ = true;
+    drag_reported_ = false;
+    press_ = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    hold_pointer();
+    events_.push_control(number_, type);
+}
+
+void ImageControl::pointer_moved(WPARAM wparam, LPARAM lparam) {
+    if (!left_held_ || drag_reported_ || (wparam & MK_LBUTTON) == 0) {
+        return;
+    }
+    const int dx = GET_X_LPARAM(lparam) - press_.x;
+    const int dy = GET_Y_LPARAM(lparam) - press_.y;
+    if (beyond_drag_distance(dx, dy, GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG))) {
+        drag_reported_ = true;
+        events_.push_control(number_, shell::kTypeDrag);
+    }
+}
+
+void ImageControl::hold_pointer() {
+    // Moves and the release reach the control also outside it while a
+    // button is held, as they would for a drag.
+    if (GetCapture() != window_) {
+        SetCapture(window_);
+    }
+}
+
+void ImageControl::let_pointer_go() {
+    if (!left_held_ && !right_held_ && GetCapture() == window_) {
+        ReleaseCapture();
+    }
+}
+
+}  // namespace rb::platform::win32

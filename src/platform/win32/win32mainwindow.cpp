@@ -1,0 +1,239 @@
+#include "win32mainwindow.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "resourceids.h"
+#include "shell/shellevents.h"
+#include "win32focuscycle.h"
+#include "win32text.h"
+
+namespace rb::platform::win32 {
+
+namespace {
+
+// The notification code WM_COMMAND carries for an accelerator.
+constexpr WORD kFromAccelerator = 1;
+
+HINSTANCE this_program() {
+    return GetModuleHandleW(nullptr);
+}
+
+// Shared: the system keeps the icon for the program's life, and it is
+// never destroyed here. Null when the program has no icon resource.
+HICON our_icon(int metric_x, int metric_y) {
+    return static_cast<HICON>(LoadImageW(this_program(), MAKEINTRESOURCEW(RB_ICON_ID), IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
+                                         LR_SHARED));
+}
+
+}  // namespace
+
+bool MainWindow::register_class() {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(this_program(), MainWindow::kClassName, &existing)) {
+        return true;
+    }
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.lpfnWndProc = &MainWindow::window_proc;
+    type.hInstance = this_program();
+    type.hIcon = our_icon(SM_CXICON, SM_CYICON);
+    type.hIconSm = our_icon(SM_CXSMICON, SM_CYSMICON);
+    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The face colour of dialogs and buttons.
+    type.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    type.lpszClassName = MainWindow::kClassName;
+    return RegisterClassExW(&type) != 0;
+}
+
+namespace {
+
+HACCEL tab_accelerators() {
+    ACCEL keys[] = {
+        {FVIRTKEY, VK_TAB, MainWindow::kCommandNextButton},
+        {FVIRTKEY | FSHIFT, VK_TAB, MainWindow::kCommandPreviousButton},
+    };
+    return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const shell::WindowSpec& spec, EventQueue& events) : events_(events) {
+    if (!register_class()) {
+        return;
+    }
+    accelerators_ = tab_accelerators();
+    RECT outer{0, 0, spec.client_width, spec.client_height};
+    AdjustWindowRect(&outer, kStyle, FALSE);
+    const std::wstring title = to_utf16_lossy(spec.title);
+    // WM_NCCREATE stores this object in the window and sets window_.
+    CreateWindowExW(0, kClassName, title.c_str(), kStyle, spec.screen_x, spec.screen_y,
+                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                    this_program(), this);
+    if (!window_) {
+        return;
+    }
+    // Visible before any control exists.
+    ShowWindow(window_, SW_SHOW);
+    UpdateWindow(window_);
+}
+
+MainWindow::~MainWindow() {
+    images_.clear();
+    if (window_) {
+        const HWND ending = window_;
+        DestroyWindow(ending);
+    }
+    if (accelerators_) {
+        DestroyAcceleratorTable(accelerators_);
+    }
+}
+
+HWND MainWindow::control(int number) const {
+    const auto it = controls_.find(number);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+HWND MainWindow::create_child(const wchar_t* type, DWORD style, const shell::ControlSpec& spec) {
+    const std::wstring text = to_utf16_lossy(spec.text);
+    HWND child = CreateWindowExW(0, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, spec.rect.x,
+                                 spec.rect.y, spec.rect.width, spec.rect.height, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.number)),
+                                 this_program(), nullptr);
+    if (child) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), TRUE);
+    }
+    return child;
+}
+
+void MainWindow::create_control(const shell::ControlSpec& spec) {
+    if (!window_ || controls_.contains(spec.number)) {
+        return;
+    }
+    HWND child = nullptr;
+    switch (spec.kind) {
+        case shell::ControlKind::kStaticText:
+            // SS_LEFT wraps at words and cuts what does not fit at the
+            // bottom; SS_NOPREFIX shows '&' instead of underlining.
+            child = create_child(L"STATIC", SS_LEFT | SS_NOPREFIX, spec);
+            if (child) {
+                texts_[spec.number] = to_utf16_lossy(spec.text);
+            }
+            break;
+        case shell::ControlKind::kPushButton:
+            child = create_child(L"BUTTON", BS_PUSHBUTTON, spec);
+            if (child) {
+                buttons_.push_back(child);
+            }
+            break;
+        case shell::ControlKind::kImage: {
+            auto image = std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_);
+            if (image->created()) {
+                child = image->window();
+                images_[spec.number] = std::move(image);
+            }
+            break;
+        }
+    }
+    if (child) {
+        controls_[spec.number] = child;
+        UpdateWindow(child);
+    }
+}
+
+void MainWindow::set_text(int control, std::string_view utf8) {
+    const auto it = texts_.find(control);
+    if (it == texts_.end()) {
+        return;
+    }
+    std::wstring text = to_utf16_lossy(utf8);
+    if (text == it->second) {
+        return;  // already on screen
+    }
+    HWND child = controls_.at(control);
+    SetWindowTextW(child, text.c_str());
+    it->second = std::move(text);
+    UpdateWindow(child);
+}
+
+void MainWindow::show_image(int control, const preview::Image* image) {
+    const auto it = images_.find(control);
+    if (it != images_.end()) {
+        it->second->show_image(image);
+    }
+}
+
+bool MainWindow::translate_accelerator(MSG& msg) {
+    if (!window_ || !accelerators_ || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) {
+        return false;
+    }
+    return TranslateAcceleratorW(window_, accelerators_, &msg) != 0;
+}
+
+LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        auto* self = static_cast<MainWindow*>(create->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    return self->handle(message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CLOSE:
+            // Not closed here: the shell ends its loop and destroys the
+            // window itself.
+            events_.push({shell::kEventCloseRequest});
+            return 0;
+        case WM_COMMAND:
+            command(wparam, lparam);
+            return 0;
+        case WM_NCDESTROY: {
+            const HWND ending = window_;
+            SetWindowLongPtrW(ending, GWLP_USERDATA, 0);
+            window_ = nullptr;
+            return DefWindowProcW(ending, message, wparam, lparam);
+        }
+        default:
+            return DefWindowProcW(window_, message, wparam, lparam);
+    }
+}
+
+void MainWindow::command(WPARAM wparam, LPARAM lparam) {
+    const WORD id = LOWORD(wparam);
+    const WORD code = HIWORD(wparam);
+    if (lparam == 0) {
+        if (code == kFromAccelerator && id == kCommandNextButton) {
+            move_focus(true);
+        } else if (code == kFromAccelerator && id == kCommandPreviousButton) {
+            move_focus(false);
+        }
+        return;
+    }
+    const auto sender = reinterpret_cast<HWND>(lparam);
+    if (code == BN_CLICKED &&
+        std::find(buttons_.begin(), buttons_.end(), sender) != buttons_.end()) {
+        events_.push_control(id, shell::kTypeClick);
+    }
+}
+
+void MainWindow::move_focus(bool forward) {
+    const auto at = std::find(buttons_.begin(), buttons_.end(), GetFocus());
+    std::optional<std::size_t> focused;
+    if (at != buttons_.end()) {
+        focused = static_cast<std::size_t>(at - buttons_.begin());
+    }
+    if (const auto next = next_focus(focused, buttons_.size(), forward)) {
+        SetFocus(buttons_[*next]);
+    }
+}
+
+}  // namespace rb::platform::win32

@@ -1,0 +1,81 @@
+// The main window and its controls. The window: a caption with the system
+// menu and the close box only (no minimise or maximise box, no sizing
+// border), the client area of the given size with the frame outside it
+// (AdjustWindowRect), the outer corner at the given screen position, the
+// dialog-face background, the arrow pointer and our icon; shown as soon
+// as it exists. A close request (close box, Close in the system menu,
+// Alt+F4) is queued as an event and does not close the window. Controls
+// are children numbered by their control number, all in the control font:
+// static texts (left-aligned, wrapped at words, '&' shown as it is), push
+// buttons (a press is queued as event type 0) and image controls. Tab and
+// Shift+Tab go through an accelerator table and cycle the keyboard focus
+// between the push buttons in creation order, also from no focus; Space
+// presses the focused button (the button's own handling). Everything runs
+// on the thread that made the window.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/image.h"
+#include "shell/windowlayout.h"
+#include "win32controlfont.h"
+#include "win32eventqueue.h"
+#include "win32imagecontrol.h"
+
+namespace rb::platform::win32 {
+
+class MainWindow {
+public:
+    static constexpr const wchar_t* kClassName = L"RingblockerMainWindow";
+    static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    // Commands of the accelerator table; far from every control number.
+    static constexpr WORD kCommandNextButton = 0x7F01;
+    static constexpr WORD kCommandPreviousButton = 0x7F02;
+
+    // Opens the window; check window().
+    MainWindow(const shell::WindowSpec& spec, EventQueue& events);
+    // Destroys the controls, then the window.
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND window() const { return window_; }
+    // The child with this control number; null when none was made.
+    HWND control(int number) const;
+    HFONT control_font() const { return font_.handle(); }
+
+    void create_control(const shell::ControlSpec& spec);
+    // Static texts only; the text is shown before the call returns.
+    void set_text(int control, std::string_view utf8);
+    void show_image(int control, const preview::Image* image);
+
+    // Tab and Shift+Tab become focus moves here; true when msg was one
+    // (it must then not be dispatched).
+    bool translate_accelerator(MSG& msg);
+
+private:
+    static bool register_class();
+    static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    void command(WPARAM wparam, LPARAM lparam);
+    void move_focus(bool forward);
+    HWND create_child(const wchar_t* type, DWORD style, const shell::ControlSpec& spec);
+
+    EventQueue& events_;
+    HWND window_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    ControlFont font_;
+    std::map<int, HWND> controls_;
+    std::map<int, std::wstring> texts_;
+    std::map<int, std::unique_ptr<ImageControl>> images_;
+    // In creation order, which is the order Tab visits them.
+    std::vector<HWND> buttons_;
+};
+
+}  // namespace rb::platform::win32

@@ -1,0 +1,115 @@
+#include "win32shellplatform.h"
+
+#include <mmsystem.h>
+
+#include "platform/captiontext.h"
+#include "platform/nativefiles.h"
+#include "win32currentdirectory.h"
+#include "win32text.h"
+
+namespace rb::platform::win32 {
+
+Win32ShellPlatform::Win32ShellPlatform(FileDialogCalls& dialogs)
+    : chooser_(dialogs), files_(make_native_files()) {
+    timer_period_set_ = timeBeginPeriod(kTimerPeriodMilliseconds) == TIMERR_NOERROR;
+}
+
+Win32ShellPlatform::~Win32ShellPlatform() {
+    destroy_main_window();
+    if (timer_period_set_) {
+        timeEndPeriod(kTimerPeriodMilliseconds);
+    }
+}
+
+std::string Win32ShellPlatform::current_directory() {
+    return to_utf8(win32::current_directory());
+}
+
+std::unique_ptr<preview::TextDrawer> Win32ShellPlatform::create_caption_font() {
+    return open_caption_text();
+}
+
+bool Win32ShellPlatform::open_main_window(const shell::WindowSpec& spec) {
+    destroy_main_window();
+    window_ = std::make_unique<MainWindow>(spec, events_);
+    if (!window_->window()) {
+        window_.reset();
+        return false;
+    }
+    chooser_.set_owner(window_->window());
+    return IsWindowVisible(window_->window()) != FALSE;
+}
+
+void Win32ShellPlatform::create_control(const shell::ControlSpec& spec) {
+    if (window_) {
+        window_->create_control(spec);
+    }
+}
+
+void Win32ShellPlatform::set_text(int control, std::string_view text) {
+    if (window_) {
+        window_->set_text(control, text);
+    }
+}
+
+void Win32ShellPlatform::show_image(int control, const preview::Image* image) {
+    if (window_) {
+        window_->show_image(control, image);
+    }
+}
+
+shell::PolledEvent Win32ShellPlatform::poll_event() {
+    if (const auto queued = events_.pop()) {
+        return *queued;
+    }
+    MSG msg{};
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // Messages sent from elsewhere were handled inside the peek and
+        // may have queued an event.
+        return events_.pop().value_or(shell::PolledEvent{});
+    }
+    if (!window_ || !window_->translate_accelerator(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (const auto produced = events_.pop()) {
+        return *produced;
+    }
+    return {traffic_event_number(msg.message)};
+}
+
+shell::ClientPoint Win32ShellPlatform::pointer_position() {
+    const HWND window = main_window();
+    POINT at{};
+    RECT client{};
+    if (!window || !GetCursorPos(&at) || !ScreenToClient(window, &at) ||
+        !GetClientRect(window, &client)) {
+        return {};
+    }
+    if (at.x < 0 || at.y < 0 || at.x >= client.right || at.y >= client.bottom) {
+        return {};
+    }
+    return {static_cast<int>(at.x), static_cast<int>(at.y)};
+}
+
+void Win32ShellPlatform::sleep_milliseconds(int milliseconds) {
+    if (milliseconds > 0) {
+        Sleep(static_cast<DWORD>(milliseconds));
+    }
+}
+
+void Win32ShellPlatform::destroy_main_window() {
+    chooser_.set_owner(nullptr);
+    window_.reset();
+    events_.clear();
+}
+
+HWND Win32ShellPlatform::main_window() const {
+    return window_ ? window_->window() : nullptr;
+}
+
+HWND Win32ShellPlatform::control(int number) const {
+    return window_ ? window_->control(number) : nullptr;
+}
+
+}  // namespace rb::platform::win32

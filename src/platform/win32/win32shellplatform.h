@@ -1,0 +1,58 @@
+// The shell's window system over Win32: the main window and its controls,
+// the event poll, the polled pointer, sleeping, the caption font, the file
+// dialogs and real files. The poll never waits: it hands out an event the
+// window procedures queued earlier, or takes one message with
+// PeekMessageW, lets the accelerator table turn Tab and Shift+Tab into
+// focus moves or translates and dispatches it, and reports what that
+// produced (at most one event per poll). Sleeping asks Windows for a 1 ms
+// timer period for the platform's whole life, so that 5 ms are about
+// 5 ms. Every operation runs on the thread that made the platform.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "shell/shellplatform.h"
+#include "win32eventqueue.h"
+#include "win32mainwindow.h"
+#include "win32pathchooser.h"
+
+namespace rb::platform::win32 {
+
+class Win32ShellPlatform final : public shell::ShellPlatform {
+public:
+    static constexpr UINT kTimerPeriodMilliseconds = 1;
+
+    explicit Win32ShellPlatform(FileDialogCalls& dialogs = system_file_dialog_calls());
+    ~Win32ShellPlatform() override;
+    Win32ShellPlatform(const Win32ShellPlatform&) = delete;
+    Win32ShellPlatform& operator=(const Win32ShellPlatform&) = delete;
+
+    std::string current_directory() override;
+    char path_separator() const override { return '\\'; }
+    std::unique_ptr<preview::TextDrawer> create_caption_font() override;
+    bool open_main_window(const shell::WindowSpec& spec) override;
+    void create_control(const shell::ControlSpec& spec) override;
+    void set_text(int control, std::string_view text) override;
+    void show_image(int control, const preview::Image* image) override;
+    shell::PolledEvent poll_event() override;
+    shell::ClientPoint pointer_position() override;
+    void sleep_milliseconds(int milliseconds) override;
+    PathChooser& path_chooser() override { return chooser_; }
+    FileAccess& files() override { return *files_; }
+    void destroy_main_window() override;
+
+    // The main window and a control by number; null when there is none.
+    HWND main_window() const;
+    HWND control(int number) const;
+
+private:
+    EventQueue events_;
+    std::unique_ptr<MainWindow> window_;
+    Win32PathChooser chooser_;
+    std::unique_ptr<FileAccess> files_;
+    bool timer_period_set_ = false;
+};
+
+}  // namespace rb::platform::win32
