@@ -12,12 +12,15 @@ bool load_valid_track(TrackDocument& document, const std::string& path, std::ost
     CollectingSink sink;
     document.load_path(path, *files, sink);
     if (document.last_load() == TrackDocument::LoadOutcome::kNotOpened) {
-        err << "Problem: " << path << " cannot be opened\n";
+        err << "Problem: " << path << " cannot be opened: " << document.last_load_error() << '\n';
         return false;
     }
     const bool invalid = document.validate(sink);
     for (const auto& message : sink.messages) {
         err << message << '\n';
+    }
+    if (document.last_load() == TrackDocument::LoadOutcome::kNotRegular) {
+        err << path << ": " << document.last_load_error() << '\n';
     }
     return !invalid;
 }

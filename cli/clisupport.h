@@ -26,8 +26,8 @@ public:
 };
 
 // Loads and validates path into document. On a refusal prints the status
-// message (or a note that the file could not be opened) to err and returns
-// false.
+// message (or a note that the file could not be opened, with the system's
+// reason) to err and returns false.
 bool load_valid_track(TrackDocument& document, const std::string& path, std::ostream& err);
 
 // Parses a whole decimal integer.

@@ -66,7 +66,8 @@ int run_info(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const auto doc = document.document();
     const auto outcome = document.last_load();
     if (outcome == TrackDocument::LoadOutcome::kNotOpened ||
-        outcome == TrackDocument::LoadOutcome::kTooLarge) {
+        outcome == TrackDocument::LoadOutcome::kTooLarge ||
+        outcome == TrackDocument::LoadOutcome::kNotRegular) {
         return kExitRefused;  // nothing of the file was read
     }
     out << "document length: " << doc.size() << '\n';

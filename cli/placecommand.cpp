@@ -77,11 +77,15 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
     }
     const auto files = platform::make_native_files();
-    const bool saved = document.save_to(target, *files, sink);
+    const FileResult saved = document.save_to(target, *files, sink);
     for (const auto& message : sink.messages) {
-        (saved ? out : err) << message << '\n';
+        (saved.ok ? out : err) << message << '\n';
     }
-    return saved ? kExitOk : kExitRefused;
+    if (!saved.ok) {
+        err << target << ": " << saved.error << '\n';
+        return kExitRefused;
+    }
+    return kExitOk;
 }
 
 }  // namespace rb::cli

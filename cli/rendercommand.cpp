@@ -19,7 +19,8 @@ const char* const kRenderUsage =
     "usage: ringblocker-cli render TRACK OUT\n"
     "Loads TRACK as the desktop tool does and writes its preview (terrain,\n"
     "caption, water and objects; 512 x 560 pixels) to OUT: a PNG when OUT ends\n"
-    "in .png, an uncompressed 24-bit BMP when it ends in .bmp. Needs no display.\n"
+    "in .png, an uncompressed 24-bit BMP when it ends in .bmp, with a file name\n"
+    "before the extension. Needs no display.\n"
     "Nothing is written when TRACK is refused; OUT is replaced whole or, when\n"
     "writing fails, left as it was.\n";
 
@@ -29,9 +30,6 @@ constexpr std::size_t kExtensionLength = 4;
 
 OutputFormat format_of(const std::string& path) {
     const std::string extension = pathtext::lower_ascii(pathtext::right(path, kExtensionLength));
-    if (path.size() <= kExtensionLength) {
-        return OutputFormat::kNone;  // an extension with no name before it
-    }
     if (extension == ".png") {
         return OutputFormat::kPng;
     }
@@ -39,6 +37,11 @@ OutputFormat format_of(const std::string& path) {
         return OutputFormat::kBmp;
     }
     return OutputFormat::kNone;
+}
+
+// "out/.png" has an extension but no name before it.
+bool has_name_before_extension(const std::string& path, PathStyle style) {
+    return pathtext::file_part(path, style).size() > kExtensionLength;
 }
 
 }  // namespace
@@ -57,6 +60,11 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
     const OutputFormat format = format_of(target);
     if (format == OutputFormat::kNone) {
         err << "Problem: " << target << " does not end in .png or .bmp\n" << kRenderUsage;
+        return kExitUsage;
+    }
+    const auto files = platform::make_native_files();
+    if (!has_name_before_extension(target, files->path_style())) {
+        err << "Problem: " << target << " has no file name before its extension\n" << kRenderUsage;
         return kExitUsage;
     }
 
@@ -89,7 +97,7 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else {
         encoded = encode_bmp24(*preview.base_image);
     }
-    const FileResult written = platform::make_native_files()->replace_file(target, encoded);
+    const FileResult written = files->replace_file(target, encoded);
     if (!written.ok) {
         err << "Problem: " << target << " not written: " << written.error << '\n';
         return kExitRefused;

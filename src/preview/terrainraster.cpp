@@ -57,7 +57,7 @@ void render_terrain(TrackDocument& document, Preview& preview, TextDrawer& text,
     // After a failure no base image exists.
     if (replace_with_bmp(preview.base_image, bitmap)) {
         show(&*preview.base_image);
-        const std::string caption = track_caption(document.loaded_path());
+        const std::string caption = track_caption(document.loaded_path(), document.path_style());
         // An empty caption draws nothing.
         if (!caption.empty()) {
             text.draw_text(*preview.base_image, kCaptionX, kCaptionY, caption, kCaptionText,

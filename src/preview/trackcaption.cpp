@@ -1,4 +1,5 @@
-// The track caption of a loaded path. Pure text work; no failure.
+// The track caption of a loaded path, its file part found by the rules of
+// the path's style. Pure text work; no failure.
 #include "renderers.h"
 #include "track/pathtext.h"
 
@@ -15,8 +16,8 @@ bool continues_character(char c) {
 
 }  // namespace
 
-std::string track_caption(std::string_view loaded_path) {
-    std::string caption = pathtext::file_part(loaded_path);
+std::string track_caption(std::string_view loaded_path, PathStyle style) {
+    std::string caption = pathtext::file_part(loaded_path, style);
     // Characters, not bytes: the continuation bytes of a UTF-8 character
     // go with the byte that starts it.
     for (int dropped = 0; dropped < kDroppedCharacters && !caption.empty(); ++dropped) {

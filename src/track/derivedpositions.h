@@ -15,9 +15,13 @@ struct DerivedPositions {
     std::int32_t object_count = 0;
     std::uint32_t info_section_position = 0;
 
+    // A count with bit 15 set reads as negative: such a table holds no
+    // records.
+    std::int32_t records() const { return object_count < 0 ? 0 : object_count; }
+
     // The first byte behind the last object record: the start of the tail.
     std::int64_t tail_position() const {
-        return object_table_position + 2 + 8 * static_cast<std::int64_t>(object_count);
+        return object_table_position + 2 + 8 * static_cast<std::int64_t>(records());
     }
 
     bool operator==(const DerivedPositions&) const = default;

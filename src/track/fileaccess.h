@@ -27,6 +27,9 @@ public:
 struct OpenedFile {
     std::unique_ptr<ReadableFile> file;
     std::string error;
+    // Something is there, but not a regular file (a folder, a pipe, a
+    // socket, a device): it was not opened, so nothing waits on it.
+    bool not_regular = false;
 };
 
 // Whether a file was written, and why not.
@@ -38,14 +41,18 @@ struct FileResult {
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
-    // No file when path does not name an existing, readable regular file.
-    // Never waits on a pipe or device.
+    // No file when path does not name an existing, readable regular file
+    // (not_regular set when it names something else). Never waits on a pipe
+    // or device.
     virtual OpenedFile open_for_reading(const std::string& path) = 0;
     // Replaces (or creates) the file at path with exactly these bytes, so that
     // the file is either its old self or the new bytes, never a mix: written
     // beside the target, flushed to disk, then renamed over it, keeping an
-    // existing target's permissions. Not ok, with the target untouched and no
-    // temporary file left, when any step fails.
+    // existing target's permissions. A target that exists must be a regular
+    // file the user may write; a link is followed to the file it names. Not
+    // ok, with the target untouched and no temporary file left, when any step
+    // fails (the one exception: when only making the new name durable fails,
+    // the target already holds the new bytes, and the reason says so).
     virtual FileResult replace_file(const std::string& path,
                                     std::span<const std::uint8_t> bytes) = 0;
     // How the paths given to these operations are spelt.

@@ -11,6 +11,7 @@ inline constexpr std::string_view kDamaged = "Problem: Datei beschädigt";
 inline constexpr std::string_view kTooLarge = "Problem: Datei zu groß";
 inline constexpr std::string_view kUnreadable = "Problem: Datei nicht lesbar";
 inline constexpr std::string_view kNoRoom = "Problem: kein Platz mehr";
+inline constexpr std::string_view kNoTrack = "Problem: kein Track geladen";
 
 inline std::string saved(std::string_view file_part) {
     return std::string(file_part) + " gespeichert";

@@ -5,14 +5,23 @@
 namespace rb::pathtext {
 
 namespace {
-constexpr std::string_view kSeparators = "/\\";
+constexpr std::string_view kWindowsSeparators = "/\\";
+constexpr std::string_view kPosixSeparators = "/";
+constexpr char kSlash = '/';
 constexpr std::string_view kSaveSuffix = "_x";
 constexpr std::string_view kTrackExtension = ".trk";
+
+std::string_view separators(PathStyle style) {
+    return style == PathStyle::kWindows ? kWindowsSeparators : kPosixSeparators;
+}
 }  // namespace
 
-std::string file_part(std::string_view path) {
-    const auto last = path.find_last_of(kSeparators);
+std::string file_part(std::string_view path, PathStyle style) {
+    const auto last = path.find_last_of(separators(style));
     std::string_view part = last == std::string_view::npos ? path : path.substr(last + 1);
+    if (style == PathStyle::kPosix) {
+        return std::string(part);  // a double quote is a character like any other
+    }
     if (!part.empty() && part.front() == '"') {
         part.remove_prefix(1);
     }
@@ -23,8 +32,8 @@ std::string file_part(std::string_view path) {
     return std::string(part);
 }
 
-std::string path_part(std::string_view path) {
-    const auto last = path.find_last_of(kSeparators);
+std::string path_part(std::string_view path, PathStyle style) {
+    const auto last = path.find_last_of(separators(style));
     if (last == std::string_view::npos) {
         return {};
     }
@@ -47,8 +56,8 @@ std::string lower_ascii(std::string_view text) {
     return lowered;
 }
 
-std::string save_base_name(std::string_view loaded_path) {
-    std::string base = first_field(file_part(loaded_path), '.');
+std::string save_base_name(std::string_view loaded_path, PathStyle style) {
+    std::string base = first_field(file_part(loaded_path, style), '.');
     // A base name shorter than the suffix never matches it.
     if (base.size() < kSaveSuffix.size() || right(base, kSaveSuffix.size()) != kSaveSuffix) {
         base += kSaveSuffix;
@@ -56,8 +65,9 @@ std::string save_base_name(std::string_view loaded_path) {
     return base;
 }
 
-std::string default_save_path(std::string_view loaded_path) {
-    return path_part(loaded_path) + save_base_name(loaded_path) + std::string(kTrackExtension);
+std::string default_save_path(std::string_view loaded_path, PathStyle style) {
+    return path_part(loaded_path, style) + save_base_name(loaded_path, style) +
+           std::string(kTrackExtension);
 }
 
 std::string with_trk_extension(std::string_view chosen_path) {
@@ -70,7 +80,7 @@ std::string with_trk_extension(std::string_view chosen_path) {
 
 std::string with_trailing_separator(std::string_view folder, char separator) {
     std::string result(folder);
-    if (result.empty() || kSeparators.find(result.back()) == std::string_view::npos) {
+    if (result.empty() || (result.back() != separator && result.back() != kSlash)) {
         result += separator;
     }
     return result;

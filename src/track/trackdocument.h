@@ -22,8 +22,9 @@ class TrackDocument {
 public:
     // What the last load did with the file it was given.
     enum class LoadOutcome {
-        kNotOpened,   // cancelled, or no readable file there: nothing changed
+        kNotOpened,   // cancelled, or no readable file there: only the loaded path changed
         kTooLarge,    // opened but not read: nothing changed
+        kNotRegular,  // a folder, pipe, socket or device: not read, nothing changed
         kUnreadable,  // the read failed or came up short: what was read is the document
         kRead,        // the whole file is the document
     };
@@ -37,29 +38,35 @@ public:
 
     // Loading: lets the user choose a track and reads it whole into the
     // buffer. The loaded path and remembered folder follow the dialog, also
-    // on a cancel.
+    // on a cancel, but not when a file is there and was not read ("Problem:
+    // Datei zu groß", "Problem: Datei nicht lesbar" for a pipe or device):
+    // then the document stays whole as it was. Paths are spelt as files says.
     void load(PathChooser& chooser, FileAccess& files, MessageSink& log);
     // Loading after the dialog: reads the file at path, as load() does with
     // the path the dialog returned.
     void load_path(const std::string& path, FileAccess& files, MessageSink& log);
 
     // Validation of whatever the buffer holds now; returns the
-    // invalid-document flag. A failure keeps the last valid positions.
+    // invalid-document flag. A failure keeps the last valid positions. After
+    // a load that read nothing the flag is set (nothing is drawn anew) and
+    // the track held before stays the one clicks place into.
     bool validate(MessageSink& log);
 
     // Appends a round office block at preview pixel (px, py). Refused (false,
-    // nothing changed) while the last load did not pass validation, or with
+    // nothing changed) while the last load did not pass validation, with
+    // "Problem: Datei beschädigt" when the object count is negative, or with
     // "Problem: kein Platz mehr" when the document or the object count
     // would outgrow its limit.
     bool insert_round_office_block(int px, int py, MessageSink& log);
 
     // Saving: proposes the loaded name with "_x", writes the first
     // document-length bytes to the chosen path the safe way, and logs the
-    // outcome.
+    // outcome. Before any load has read a file there is no track: "Problem:
+    // kein Track geladen", no dialog, nothing written.
     void save(PathChooser& chooser, FileAccess& files, MessageSink& log);
     // Writes the document to target exactly (no dialog, no extension rule);
-    // logs and returns whether it was written.
-    bool save_to(const std::string& target, FileAccess& files, MessageSink& log) const;
+    // logs the outcome and returns it with the system's reason on a failure.
+    FileResult save_to(const std::string& target, FileAccess& files, MessageSink& log) const;
 
     std::span<const std::uint8_t> buffer() const { return buffer_; }
     std::span<const std::uint8_t> document() const {
@@ -74,20 +81,29 @@ public:
     bool invalid() const { return invalid_; }
     // True while the buffer holds the track the last validation passed.
     bool holds_valid_track() const { return holds_valid_track_; }
+    // Whether a load has read a file (whole or in part) into the buffer.
+    bool has_track() const { return has_track_; }
     const std::string& loaded_path() const { return loaded_path_; }
+    // How the loaded path is spelt: the style of the files it came from.
+    PathStyle path_style() const { return path_style_; }
     LoadOutcome last_load() const { return last_load_; }
     // The system's reason when the last load could not open its file.
     const std::string& last_load_error() const { return last_load_error_; }
     const std::string& remembered_folder() const { return remembered_folder_; }
 
 private:
+    // The loaded path and remembered folder after a dialog's answer.
+    void follow_path(const std::string& path, PathStyle style);
+
     std::vector<std::uint8_t> buffer_;
     std::size_t document_length_;
     DerivedPositions positions_;
     std::string loaded_path_;
+    PathStyle path_style_ = PathStyle::kPosix;
     std::string remembered_folder_;
     bool invalid_ = false;
     bool holds_valid_track_ = false;
+    bool has_track_ = false;
     LoadOutcome last_load_ = LoadOutcome::kNotOpened;
     std::string last_load_error_;
 };

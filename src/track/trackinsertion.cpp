@@ -13,6 +13,13 @@ bool TrackDocument::insert_round_office_block(int px, int py, MessageSink& log) 
     if (!holds_valid_track_) {
         return false;
     }
+    if (positions_.object_count < 0) {
+        // The track is drawn without objects, but its count cannot take 21
+        // more: counted from a negative count, the insertion point, 8 bytes
+        // a record behind the count, lies in front of the object table.
+        log.add_message(messages::kDamaged);
+        return false;
+    }
     const auto insertion_point = static_cast<std::size_t>(positions_.tail_position());
     if (insertion_point > document_length_) {
         // Cannot happen for a validated document; never move what is not there.

@@ -1,5 +1,6 @@
 // Saving the track: the first document-length bytes of the buffer, written
-// the safe way under the proposed or chosen name.
+// the safe way under the proposed or chosen name; nothing while no load has
+// read a file.
 #include "messages.h"
 #include "pathtext.h"
 #include "trackdocument.h"
@@ -15,9 +16,14 @@ constexpr std::size_t kCancelledTargetLength = 4;
 }  // namespace
 
 void TrackDocument::save(PathChooser& chooser, FileAccess& files, MessageSink& log) {
-    const std::string chosen =
-        chooser.choose_save_path({kSaveDialogTitle, pathtext::default_save_path(loaded_path_),
-                                  kSaveFilterDescription, kTrackFilterPattern});
+    if (!has_track_) {
+        // The buffer holds no file's bytes: there is nothing to save.
+        log.add_message(messages::kNoTrack);
+        return;
+    }
+    const std::string chosen = chooser.choose_save_path(
+        {kSaveDialogTitle, pathtext::default_save_path(loaded_path_, path_style_),
+         kSaveFilterDescription, kTrackFilterPattern});
     const std::string target = pathtext::with_trk_extension(chosen);
     if (target.size() <= kCancelledTargetLength) {
         return;
@@ -25,14 +31,16 @@ void TrackDocument::save(PathChooser& chooser, FileAccess& files, MessageSink& l
     save_to(target, files, log);
 }
 
-bool TrackDocument::save_to(const std::string& target, FileAccess& files, MessageSink& log) const {
-    const std::string name = pathtext::file_part(target);
-    if (!files.replace_file(target, document()).ok) {
-        log.add_message(messages::not_saved(name));
-        return false;
+FileResult TrackDocument::save_to(const std::string& target, FileAccess& files,
+                                  MessageSink& log) const {
+    if (!has_track_) {
+        log.add_message(messages::kNoTrack);
+        return {false, "no track loaded"};
     }
-    log.add_message(messages::saved(name));
-    return true;
+    const std::string name = pathtext::file_part(target, files.path_style());
+    FileResult written = files.replace_file(target, document());
+    log.add_message(written.ok ? messages::saved(name) : messages::not_saved(name));
+    return written;
 }
 
 }  // namespace rb

@@ -53,8 +53,10 @@ TrackValidation validate_track(std::span<const std::uint8_t> document) {
     if (p.object_table_position + static_cast<std::int64_t>(layout::kObjectCountSize) > length) {
         return result;
     }
+    // A negative count (bit 15 set) is a table without records: the track
+    // is drawn without objects, and nothing can be inserted behind it.
     p.object_count = read_i16(document, static_cast<std::size_t>(p.object_table_position));
-    if (p.object_count < 0 || p.tail_position() > length) {
+    if (p.tail_position() > length) {
         return result;
     }
     p.info_section_position = read_u32(document, layout::kInfoOffsetOffset);

@@ -280,32 +280,42 @@ TEST(Terrain, ShowsTheTerrainThenTheCaption) {
 
 struct CaptionCase {
     const char* path;
+    PathStyle style;
     const char* caption;
 };
 
 TEST(TerrainCaption, FilePartWithoutItsLastFourCharacters) {
+    constexpr PathStyle kPosix = PathStyle::kPosix;
+    constexpr PathStyle kWindows = PathStyle::kWindows;
     const CaptionCase cases[] = {
-        {"/tracks/Hill.trk", "Hill"},
-        {"C:\\Rennen\\Hill.TRK", "Hill"},
-        {"Hill", ""},
-        {"/tracks/abc", ""},
-        {"", ""},
-        {"/tracks/\"Hill.trk\"", "Hill"},
-        {"/tracks/Alpen.Ring.trk", "Alpen.Ring"},
-        {"/tracks/Hill.x", "Hi"},
-        {"/tracks/H\xC3\xB6he.trk", "H\xC3\xB6he"},  // Höhe
-        {"/tracks/H\xC3\xBCgel", "H"},               // Hügel: five characters
-        {"/tracks/Ring.tr\xE2\x82\xAC", "Ring"},     // ends in a euro sign
+        {"/tracks/Hill.trk", kPosix, "Hill"},
+        {"C:\\Rennen\\Hill.TRK", kWindows, "Hill"},
+        {"Hill", kPosix, ""},
+        {"/tracks/abc", kPosix, ""},
+        {"", kPosix, ""},
+        {"C:\\tracks\\\"Hill.trk\"", kWindows, "Hill"},
+        {"/tracks/Alpen.Ring.trk", kPosix, "Alpen.Ring"},
+        {"/tracks/Hill.x", kPosix, "Hi"},
+        {"/tracks/H\xC3\xB6he.trk", kPosix, "H\xC3\xB6he"},  // Höhe
+        {"/tracks/H\xC3\xBCgel", kPosix, "H"},               // Hügel: five characters
+        {"/tracks/Ring.tr\xE2\x82\xAC", kPosix, "Ring"},     // ends in a euro sign
+        // On Linux a backslash and a double quote belong to the name.
+        {"/tracks/xy\\Hill.trk", kPosix, "xy\\Hill"},
+        {"/tracks/xy\\Hill.trk", kWindows, "Hill"},
+        {"/tracks/\"Hill\".trk", kPosix, "\"Hill\""},
     };
     for (const CaptionCase& c : cases) {
-        EXPECT_EQ(track_caption(c.path), c.caption) << c.path;
+        EXPECT_EQ(track_caption(c.path, c.style), c.caption) << c.path;
     }
 }
 
 TEST(TerrainCaption, DrawnWhiteOnTheBackgroundAt30And530) {
     for (const CaptionCase& c :
-         {CaptionCase{"/tracks/Hill.trk", "Hill"}, CaptionCase{"/tracks/Hill.TRK", "Hill"},
-          CaptionCase{"/tracks/Hill", ""}, CaptionCase{"abc", ""}}) {
+         {CaptionCase{"/tracks/Hill.trk", PathStyle::kPosix, "Hill"},
+          CaptionCase{"/tracks/Hill.TRK", PathStyle::kPosix, "Hill"},
+          CaptionCase{"/tracks/xy\\Hill.trk", PathStyle::kPosix, "xy\\Hill"},
+          CaptionCase{"/tracks/Hill", PathStyle::kPosix, ""},
+          CaptionCase{"abc", PathStyle::kPosix, ""}}) {
         LoadedTrack track(TrackBuilder{}.build(), c.path);
         ASSERT_FALSE(track.invalid) << c.path;
         Preview preview;

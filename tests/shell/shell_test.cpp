@@ -179,15 +179,15 @@ TEST_F(ShellTest, EachIterationPollsSleepsDispatchesThenTracksThePointer) {
     platform.idle(kOffWindow);
     platform.chooser.answers.push_back("");
     platform.control_event(kLoadButton, kTypeClick, kOffWindow);
-    platform.chooser.answers.push_back("");
     platform.control_event(kSaveButton, kTypeClick, kOffWindow);
     run_ticks();
     const std::vector<std::string> expected = {
         "poll", "sleep 5", "pointer",                            // nothing pending
         "poll", "sleep 5", "open-dialog", "text 8",  "pointer",  // load: cancelled, invalid
-        "poll", "sleep 5", "save-dialog", "pointer",             // save: cancelled
+        "poll", "sleep 5", "text 8",      "pointer",             // save: no track to save
     };
     EXPECT_EQ(platform.calls, expected);
+    EXPECT_EQ(log_line(5), "Problem: kein Track geladen");
 }
 
 TEST_F(ShellTest, TheCloseRequestEndsTheLoopAfterItsTrackingStepWithStatusZero) {

@@ -47,7 +47,8 @@ private:
 };
 
 // Files in memory. A file can be made to report a length other than its
-// bytes, to fail its read, or to refuse being replaced.
+// bytes, to fail its read, to refuse being replaced, or to be something
+// other than a regular file (a pipe, a device).
 class MemoryFiles final : public FileAccess {
 public:
     struct Entry {
@@ -55,6 +56,7 @@ public:
         std::int64_t reported_length = -1;  // -1: the real size
         bool read_fails = false;
         bool replace_fails = false;
+        bool not_regular = false;
     };
     std::map<std::string, Entry> files;
 
@@ -65,6 +67,9 @@ public:
         if (it == files.end()) {
             return {nullptr, "No such file or directory"};
         }
+        if (it->second.not_regular) {
+            return {nullptr, "not a regular file", true};
+        }
         return {std::make_unique<Reader>(it->second), {}};
     }
 
@@ -72,6 +77,9 @@ public:
         auto it = files.find(path);
         if (it != files.end() && it->second.replace_fails) {
             return {false, "Input/output error"};
+        }
+        if (it != files.end() && it->second.not_regular) {
+            return {false, "not a regular file"};
         }
         files[path].bytes.assign(bytes.begin(), bytes.end());
         return {true, {}};

@@ -5,45 +5,67 @@
 namespace rb::pathtext {
 namespace {
 
+constexpr PathStyle kPosix = PathStyle::kPosix;
+constexpr PathStyle kWindows = PathStyle::kWindows;
+
 TEST(PathText, FileAndPathParts) {
     struct Case {
         const char* path;
+        PathStyle style;
         const char* file;
         const char* folder;
     };
     const Case cases[] = {
-        {"C:\\tracks\\alpine.trk", "alpine.trk", "C:\\tracks\\"},
-        {"/home/u/tracks/alpine.trk", "alpine.trk", "/home/u/tracks/"},
-        {"mixed/dir\\x.trk", "x.trk", "mixed/dir\\"},
-        {"alpine.trk", "alpine.trk", ""},
-        {"", "", ""},
-        {"/tracks/", "", "/tracks/"},
-        {"\"quoted.trk\"", "quoted.trk", ""},
-        {"/a/b\"c.trk", "b", "/a/"},
+        {"C:\\tracks\\alpine.trk", kWindows, "alpine.trk", "C:\\tracks\\"},
+        {"/home/u/tracks/alpine.trk", kWindows, "alpine.trk", "/home/u/tracks/"},
+        {"mixed/dir\\x.trk", kWindows, "x.trk", "mixed/dir\\"},
+        {"alpine.trk", kWindows, "alpine.trk", ""},
+        {"", kWindows, "", ""},
+        {"/tracks/", kWindows, "", "/tracks/"},
+        {"\"quoted.trk\"", kWindows, "quoted.trk", ""},
+        {"/a/b\"c.trk", kWindows, "b", "/a/"},
+        // On POSIX systems only a slash separates, and a double quote or a
+        // backslash is part of the name.
+        {"/home/u/tracks/alpine.trk", kPosix, "alpine.trk", "/home/u/tracks/"},
+        {"xy\\Hill.trk", kPosix, "xy\\Hill.trk", ""},
+        {"/t/xy\\Hill.trk", kPosix, "xy\\Hill.trk", "/t/"},
+        {"mixed/dir\\x.trk", kPosix, "dir\\x.trk", "mixed/"},
+        {"\"quoted.trk\"", kPosix, "\"quoted.trk\"", ""},
+        {"/a/b\"c.trk", kPosix, "b\"c.trk", "/a/"},
+        {"/tracks/", kPosix, "", "/tracks/"},
+        {"", kPosix, "", ""},
+        {"/t/\xF6.trk", kPosix, "\xF6.trk", "/t/"},  // not UTF-8: bytes as they are
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(file_part(c.path), c.file) << c.path;
-        EXPECT_EQ(path_part(c.path), c.folder) << c.path;
+        EXPECT_EQ(file_part(c.path, c.style), c.file) << c.path;
+        EXPECT_EQ(path_part(c.path, c.style), c.folder) << c.path;
     }
 }
 
 TEST(PathText, DefaultSavePathTable) {
     struct Case {
         const char* loaded;
+        PathStyle style;
         const char* proposed;
     };
     const Case cases[] = {
-        {"C:\\tracks\\alpine.trk", "C:\\tracks\\alpine_x.trk"},
-        {"C:\\tracks\\alpine_x.trk", "C:\\tracks\\alpine_x.trk"},
-        {"C:\\tracks\\alpine.old.trk", "C:\\tracks\\alpine_x.trk"},
-        {"C:\\tracks\\ALPINE_X.TRK", "C:\\tracks\\ALPINE_X_x.trk"},
-        {"", "_x.trk"},
-        {"/t/x.trk", "/t/x_x.trk"},  // "x" is shorter than "_x": never matches
-        {"/t/_x.trk", "/t/_x.trk"},
-        {"/t/noext", "/t/noext_x.trk"},
+        {"C:\\tracks\\alpine.trk", kWindows, "C:\\tracks\\alpine_x.trk"},
+        {"C:\\tracks\\alpine_x.trk", kWindows, "C:\\tracks\\alpine_x.trk"},
+        {"C:\\tracks\\alpine.old.trk", kWindows, "C:\\tracks\\alpine_x.trk"},
+        {"C:\\tracks\\ALPINE_X.TRK", kWindows, "C:\\tracks\\ALPINE_X_x.trk"},
+        {"", kWindows, "_x.trk"},
+        {"", kPosix, "_x.trk"},
+        {"/t/x.trk", kPosix, "/t/x_x.trk"},  // "x" is shorter than "_x": never matches
+        {"/t/_x.trk", kPosix, "/t/_x.trk"},
+        {"/t/noext", kPosix, "/t/noext_x.trk"},
+        {"/t/xy\\Hill.trk", kPosix, "/t/xy\\Hill_x.trk"},
+        {"xy\\Hill.trk", kPosix, "xy\\Hill_x.trk"},
+        {"xy\\Hill.trk", kWindows, "xy\\Hill_x.trk"},
+        {"/t/a\"b.trk", kPosix, "/t/a\"b_x.trk"},
+        {"/t/\xF6.trk", kPosix, "/t/\xF6_x.trk"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(default_save_path(c.loaded), c.proposed) << c.loaded;
+        EXPECT_EQ(default_save_path(c.loaded, c.style), c.proposed) << c.loaded;
     }
 }
 
@@ -69,6 +91,11 @@ TEST(PathText, TrailingSeparator) {
     EXPECT_EQ(with_trailing_separator("/home/u", '/'), "/home/u/");
     EXPECT_EQ(with_trailing_separator("/", '/'), "/");
     EXPECT_EQ(with_trailing_separator("C:\\x\\", '\\'), "C:\\x\\");
+    EXPECT_EQ(with_trailing_separator("C:/x/", '\\'), "C:/x/");
+    EXPECT_EQ(with_trailing_separator("C:\\x", '\\'), "C:\\x\\");
+    // On Linux a folder may end in a backslash, which is part of its name.
+    EXPECT_EQ(with_trailing_separator("/home/u\\", '/'), "/home/u\\/");
+    EXPECT_EQ(with_trailing_separator("", '/'), "/");
 }
 
 }  // namespace

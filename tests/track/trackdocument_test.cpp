@@ -8,6 +8,7 @@
 #include "support/trackbuilder.h"
 #include "track/bytefields.h"
 #include "track/messages.h"
+#include "track/pathtext.h"
 
 namespace rb {
 namespace {
@@ -106,27 +107,32 @@ TEST_F(DocumentTest, ShorterFileAfterLongerKeepsOldBytesBehindIt) {
     EXPECT_EQ(files.files["/t/out.trk"].bytes, files.files["/t/short.trk"].bytes);
 }
 
-// Every refused load: the flag is set, the message logged, insertion refused,
-// and what the spec keeps stays as it was.
+// Every refused load: the flag is set and the message logged. A file that
+// was read takes the document's place and insertion is refused until a
+// track passes; a file that was not read (too large, a pipe or a device)
+// leaves the document, its name and its clicks as they were.
 TEST_F(DocumentTest, RefusedLoads) {
     const Bytes valid = TrackBuilder{}.build();
     Bytes lower_tag = valid;
     lower_tag[2] = 'k';
     Bytes damaged = valid;
     write_i16(damaged, 4118, 500);
+    MemoryFiles::Entry pipe;
+    pipe.not_regular = true;
 
     struct Case {
         const char* name;
         MemoryFiles::Entry file;
         std::string_view message;
-        bool buffer_kept;  // the previous track's bytes and length stay
+        bool read;  // false: the previous track stays whole and in use
     };
     const Case cases[] = {
-        {"wrong tag", {lower_tag}, messages::kWrongVersion, false},
-        {"damaged", {damaged}, messages::kDamaged, false},
-        {"too large", {Bytes(1'000'001, 0x05)}, messages::kTooLarge, true},
-        {"read fails", {valid, -1, true}, messages::kUnreadable, false},
-        {"read comes up short", {Bytes(100, 0x42), 200}, messages::kUnreadable, false},
+        {"wrong tag", {lower_tag}, messages::kWrongVersion, true},
+        {"damaged", {damaged}, messages::kDamaged, true},
+        {"too large", {Bytes(1'000'001, 0x05)}, messages::kTooLarge, false},
+        {"a pipe or device", pipe, messages::kUnreadable, false},
+        {"read fails", {valid, -1, true}, messages::kUnreadable, true},
+        {"read comes up short", {Bytes(100, 0x42), 200}, messages::kUnreadable, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,32 +141,71 @@ TEST_F(DocumentTest, RefusedLoads) {
         RecordingSink l;
         TrackBuilder good;
         good.objects = {ObjectRecord{9, 10, 10, 0}};
-        f.files["/good.trk"].bytes = good.build();
-        f.files["/bad.trk"] = c.file;
-        d.load_path("/good.trk", f, l);
+        f.files["/good/good.trk"].bytes = good.build();
+        f.files["/bad/bad.trk"] = c.file;
+        d.load_path("/good/good.trk", f, l);
         ASSERT_FALSE(d.validate(l));
         const DerivedPositions before = d.positions();
         const std::size_t length_before = d.document_length();
         const Bytes bytes_before = front(d, length_before);
 
-        d.load_path("/bad.trk", f, l);
+        d.load_path("/bad/bad.trk", f, l);
         EXPECT_TRUE(d.validate(l));
         EXPECT_TRUE(d.invalid());
         EXPECT_EQ(l.messages, (std::vector<std::string>{std::string(c.message)}));
         EXPECT_EQ(d.positions(), before);
-        if (c.buffer_kept) {
+        if (c.read) {
+            EXPECT_EQ(d.loaded_path(), "/bad/bad.trk");
+            const Bytes after_load = front(d, d.buffer().size());
+            EXPECT_FALSE(d.insert_round_office_block(100, 100, l));
+            EXPECT_EQ(front(d, d.buffer().size()), after_load);
+        } else {
+            EXPECT_EQ(d.loaded_path(), "/good/good.trk");
+            EXPECT_EQ(d.remembered_folder(), "/good/");
             EXPECT_EQ(d.document_length(), length_before);
             EXPECT_EQ(front(d, length_before), bytes_before);
+            EXPECT_TRUE(d.holds_valid_track());
+            EXPECT_TRUE(d.insert_round_office_block(100, 100, l));
         }
-        const Bytes after_load = front(d, d.buffer().size());
-        EXPECT_FALSE(d.insert_round_office_block(100, 100, l));
-        EXPECT_EQ(front(d, d.buffer().size()), after_load);
 
         // The next load that passes validation allows insertion again.
-        d.load_path("/good.trk", f, l);
+        d.load_path("/good/good.trk", f, l);
         EXPECT_FALSE(d.validate(l));
         EXPECT_TRUE(d.insert_round_office_block(100, 100, l));
     }
+}
+
+// After "Datei zu groß" the next save proposes the track that is still
+// held, under its own name, and writes its bytes.
+TEST_F(DocumentTest, TooLargeFileLeavesTheNextSaveAsItWas) {
+    files.files["/t/alpine.trk"].bytes = TrackBuilder{}.build();
+    files.files["/big/huge.trk"].bytes = Bytes(1'000'001, 0x05);
+    ASSERT_FALSE(load("/t/alpine.trk"));
+    ASSERT_TRUE(doc.insert_round_office_block(50, 60, log));
+    const Bytes held = front(doc, doc.document_length());
+    EXPECT_TRUE(load("/big/huge.trk"));
+    EXPECT_EQ(log.messages.back(), "Problem: Datei zu groß");
+    EXPECT_EQ(save("/t/alpine_x.trk"), "/t/alpine_x.trk");
+    EXPECT_EQ(files.files["/t/alpine_x.trk"].bytes, held);
+    EXPECT_EQ(chooser.open_requests.back().initial_path, "/t/");
+}
+
+// A count with bit 15 set is a table with no records: the track loads, and
+// a click on it places nothing but says why.
+TEST_F(DocumentTest, NegativeObjectCountLoadsButTakesNoBlock) {
+    TrackBuilder b;
+    b.objects = {ObjectRecord{13, 100, 100, 0}};
+    Bytes bytes = b.build();
+    write_i16(bytes, b.object_table_position(), -1);
+    files.files["/t/neg.trk"].bytes = bytes;
+    EXPECT_FALSE(load("/t/neg.trk"));
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(doc.positions().object_count, -1);
+    EXPECT_EQ(doc.positions().tail_position(), b.object_table_position() + 2);
+    EXPECT_FALSE(doc.insert_round_office_block(100, 100, log));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: Datei beschädigt"}));
+    EXPECT_EQ(front(doc, doc.document_length()), bytes);
+    EXPECT_EQ(doc.document_length(), bytes.size());
 }
 
 TEST_F(DocumentTest, ShortReadKeepsOnlyTheBytesRead) {
@@ -281,9 +326,20 @@ TEST_F(DocumentTest, InsertionRefusedWhenFull) {
 }
 
 TEST_F(DocumentTest, SavingRules) {
-    // Before any load the whole zero buffer is the document.
-    EXPECT_EQ(save("/t/zero"), "_x.trk");
-    EXPECT_EQ(files.files["/t/zero.trk"].bytes, Bytes(2'000'000, 0));
+    // Before any load has read a file there is no track: no dialog, nothing
+    // written, and the log says why.
+    doc.save(chooser, files, log);
+    EXPECT_TRUE(chooser.save_requests.empty());
+    EXPECT_TRUE(files.files.empty());
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: kein Track geladen"}));
+    EXPECT_FALSE(doc.save_to("/t/zero.trk", files, log).ok);
+    EXPECT_TRUE(files.files.empty());
+    // A cancelled load or a name that is not there reads nothing either.
+    EXPECT_TRUE(load(""));
+    EXPECT_TRUE(load("/t/missing.trk"));
+    doc.save(chooser, files, log);
+    EXPECT_TRUE(chooser.save_requests.empty());
+    EXPECT_EQ(log.messages.back(), "Problem: kein Track geladen");
 
     // After a refused file its bytes are what is saved.
     Bytes wrong = TrackBuilder{}.build();
@@ -300,6 +356,57 @@ TEST_F(DocumentTest, SavingRules) {
     EXPECT_EQ(files.files["/t/wrong_x.trk"].bytes, wrong);
 }
 
+// A file whose read failed leaves bytes that are not the file: there is no
+// track to save.
+TEST_F(DocumentTest, NothingToSaveAfterAFailedRead) {
+    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
+    files.files["/t/cut.trk"] = {Bytes(100, 0x42), 200};
+    ASSERT_FALSE(load("/t/a.trk"));
+    ASSERT_TRUE(load("/t/cut.trk"));
+    doc.save(chooser, files, log);
+    EXPECT_TRUE(chooser.save_requests.empty());
+    EXPECT_EQ(log.messages.back(), "Problem: kein Track geladen");
+}
+
+// On Linux a backslash and a double quote are part of a file's name: the
+// save name stays in the loaded file's folder.
+TEST_F(DocumentTest, PosixNamesKeepBackslashesAndQuotes) {
+    struct Case {
+        const char* loaded;
+        PathStyle style;
+        const char* proposed;
+        const char* folder;
+        const char* saved_message;
+    };
+    const Case cases[] = {
+        {"/t/xy\\Hill.trk", PathStyle::kPosix, "/t/xy\\Hill_x.trk", "/t/",
+         "xy\\Hill_x.trk gespeichert"},
+        {"xy\\Hill.trk", PathStyle::kPosix, "xy\\Hill_x.trk", "", "xy\\Hill_x.trk gespeichert"},
+        {"/t/a\"b.trk", PathStyle::kPosix, "/t/a\"b_x.trk", "/t/", "a\"b_x.trk gespeichert"},
+        {"C:\\t\\xy\\Hill.trk", PathStyle::kWindows, "C:\\t\\xy\\Hill_x.trk", "C:\\t\\xy\\",
+         "Hill_x.trk gespeichert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        TrackDocument d{"/"};
+        MemoryFiles f;
+        f.style = c.style;
+        RecordingSink l;
+        ScriptedChooser ch;
+        f.files[c.loaded].bytes = TrackBuilder{}.build();
+        d.load_path(c.loaded, f, l);
+        ASSERT_FALSE(d.validate(l));
+        EXPECT_EQ(d.remembered_folder(), c.folder);
+        EXPECT_EQ(d.path_style(), c.style);
+        ch.answers.push_back(pathtext::default_save_path(c.loaded, c.style));
+        d.save(ch, f, l);
+        ASSERT_EQ(ch.save_requests.size(), 1u);
+        EXPECT_EQ(ch.save_requests[0].initial_path, c.proposed);
+        EXPECT_EQ(f.files[c.proposed].bytes, f.files[c.loaded].bytes);
+        EXPECT_EQ(l.messages, (std::vector<std::string>{c.saved_message}));
+    }
+}
+
 TEST_F(DocumentTest, FailedSaveLeavesTargetAndReportsIt) {
     files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
     ASSERT_FALSE(load("/t/a.trk"));
@@ -308,6 +415,10 @@ TEST_F(DocumentTest, FailedSaveLeavesTargetAndReportsIt) {
     save("/t/keep.trk");
     EXPECT_EQ(files.files["/t/keep.trk"].bytes, (Bytes{1, 2, 3}));
     EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: keep.trk nicht gespeichert"}));
+    // The caller learns the system's reason.
+    const FileResult again = doc.save_to("/t/keep.trk", files, log);
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.error, "Input/output error");
 }
 
 }  // namespace

@@ -89,7 +89,6 @@ TEST(TrackValidator, RefusesSectionsThatDoNotFit) {
         {"run count past the document", [](auto& b) { write_i32(b, 16, 0x7FFFFFFF); }},
         {"object count just past the end", [](auto& b) { b.resize(4119); }},
         {"height grid cut", [](auto& b) { b.resize(3000); }},
-        {"negative object count", [](auto& b) { write_i16(b, 4118, -1); }},
         {"records past the end", [](auto& b) { write_i16(b, 4118, 3); }},
         {"info offset inside the object table", [](auto& b) { write_u32(b, 4, 4119); }},
         {"info offset past the end",
@@ -102,6 +101,35 @@ TEST(TrackValidator, RefusesSectionsThatDoNotFit) {
         auto bytes = TrackBuilder{}.build();
         c.damage(bytes);
         EXPECT_EQ(validate_track(bytes).verdict, TrackVerdict::kDamaged) << c.name;
+    }
+}
+
+// Bit 15 set: the count reads as negative, and the table holds no records,
+// so the tail starts right behind the count.
+TEST(TrackValidator, NegativeObjectCountIsATableWithoutRecords) {
+    struct Case {
+        std::int16_t count;
+        std::uint32_t info_offset;
+        TrackVerdict verdict;
+    };
+    const Case cases[] = {
+        {-1, 4122, TrackVerdict::kValid},
+        {-32768, 4122, TrackVerdict::kValid},
+        {-1, 4120, TrackVerdict::kValid},  // the info section right behind the count
+        {-1, 4119, TrackVerdict::kDamaged},
+        // The count's own formula would put the tail 8 bytes before the count.
+        {-1, 4112, TrackVerdict::kDamaged},
+    };
+    for (const Case& c : cases) {
+        auto bytes = TrackBuilder{}.build();
+        write_i16(bytes, 4118, c.count);
+        write_u32(bytes, 4, c.info_offset);
+        const TrackValidation v = validate_track(bytes);
+        EXPECT_EQ(v.verdict, c.verdict) << c.count << " " << c.info_offset;
+        if (v.verdict == TrackVerdict::kValid) {
+            EXPECT_EQ(v.positions.object_count, c.count);
+            EXPECT_EQ(v.positions.tail_position(), 4120);
+        }
     }
 }
 

@@ -4,16 +4,15 @@ namespace rb::platform {
 
 namespace {
 
-constexpr std::string_view kSeparators = "/\\";
-constexpr std::string_view kForbiddenInFileName = "\"*/:<>?\\|";
+constexpr char kSeparator = '/';
+constexpr char kQuote = '"';
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
 
 bool fits_file_name_box(std::string_view name) {
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < kFirstPrintable || byte == kDelete ||
-            kForbiddenInFileName.find(c) != std::string_view::npos) {
+        if (byte < kFirstPrintable || byte == kDelete || c == kQuote) {
             return false;
         }
     }
@@ -23,7 +22,7 @@ bool fits_file_name_box(std::string_view name) {
 }  // namespace
 
 DialogStart split_initial_path(std::string_view initial_path) {
-    const std::size_t last = initial_path.find_last_of(kSeparators);
+    const std::size_t last = initial_path.rfind(kSeparator);
     DialogStart start;
     std::string_view name = initial_path;
     if (last != std::string_view::npos) {

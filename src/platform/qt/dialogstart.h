@@ -7,12 +7,14 @@
 
 namespace rb::platform {
 
+// Paths here are Linux paths: only a slash separates folders.
 struct DialogStart {
-    // Up to and including the last slash or backslash; empty: the
-    // platform's default folder.
+    // Up to and including the last slash; empty: the platform's default
+    // folder.
     std::string folder;
     // The text after it, for the file-name box; empty when it holds a
-    // control character or one of " * / : < > ? \ |.
+    // control character, which the box cannot show, or a double quote,
+    // which Qt's dialog reads as the start of a list of several names.
     std::string file_name;
 
     bool operator==(const DialogStart&) const = default;

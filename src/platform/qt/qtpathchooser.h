@@ -1,10 +1,13 @@
 // The open-file and save-file dialogs: Qt's own widget-based file dialog,
 // owned by and modal to the main window. The result is the chosen or
-// typed path exactly (no extension added), or the empty text on a cancel;
-// replacing a file is never asked about; the folder of the result must
-// exist; the process's current directory is left as it was. Nothing is
-// remembered between dialogs or runs: Qt's dialog would keep its history
-// and last folder in a settings file, which is not written.
+// typed path exactly (no extension added), as the bytes of the file's
+// name, or the empty text on a cancel; a name shown lossily (not UTF-8)
+// that cannot be traced back to one file's bytes is not accepted (the
+// dialog stays open); replacing a file is never asked about; the folder of
+// the result must exist; the process's current directory is left as it
+// was. Nothing is remembered between dialogs or runs: Qt's dialog would
+// keep its history and last folder in a settings file, which is not
+// written.
 #pragma once
 
 #include "track/pathchooser.h"

@@ -8,7 +8,9 @@
 namespace rb::platform {
 namespace {
 
-TEST(DialogStart, SplitsTheInitialPathAtItsLastSeparator) {
+// Linux paths: only a slash separates, and every other byte but a control
+// character or a double quote can stand in the file-name box.
+TEST(DialogStart, SplitsTheInitialPathAtItsLastSlash) {
     struct Case {
         std::string initial;
         DialogStart expected;
@@ -16,21 +18,20 @@ TEST(DialogStart, SplitsTheInitialPathAtItsLastSeparator) {
     const std::vector<Case> cases = {
         {"/home/kim/tracks/", {"/home/kim/tracks/", ""}},
         {"/home/kim/tracks/alpine_x.trk", {"/home/kim/tracks/", "alpine_x.trk"}},
-        {"C:\\tracks\\alpine_x.trk", {"C:\\tracks\\", "alpine_x.trk"}},
-        {"mixed/dir\\name.trk", {"mixed/dir\\", "name.trk"}},
+        {"/t/xy\\Hill_x.trk", {"/t/", "xy\\Hill_x.trk"}},
+        {"mixed/dir\\name.trk", {"mixed/", "dir\\name.trk"}},
         {"_x.trk", {"", "_x.trk"}},  // no folder: the default folder
         {"", {"", ""}},
         {"/", {"/", ""}},
+        {"/t/a*b.trk", {"/t/", "a*b.trk"}},
+        {"/t/a:b<c>|d?", {"/t/", "a:b<c>|d?"}},
+        {"/t/\xF6_x.trk", {"/t/", "\xF6_x.trk"}},  // not UTF-8: the bytes as they are
+        {"/t/w\xC3\xA4hlen.trk", {"/t/", "w\xC3\xA4hlen.trk"}},
         // Names the file-name box cannot hold stay out of it.
-        {"/t/a*b.trk", {"/t/", ""}},
-        {"/t/a?b", {"/t/", ""}},
-        {"/t/a:b", {"/t/", ""}},
-        {"/t/a<b>", {"/t/", ""}},
-        {"/t/a|b", {"/t/", ""}},
         {"/t/\"ab\"", {"/t/", ""}},
+        {"/t/a\"b", {"/t/", ""}},
         {"/t/a\tb", {"/t/", ""}},
         {"/t/a\x7f", {"/t/", ""}},
-        {"/t/wählen.trk", {"/t/", "wählen.trk"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(split_initial_path(c.initial), c.expected) << c.initial;

@@ -3,6 +3,7 @@
 #include "platform/qt/qtpathchooser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -13,8 +14,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/qt/exactpath.h"
 
 namespace rb::platform {
 namespace {
@@ -192,6 +197,90 @@ TEST_F(PathChooserTest, ANameInAFolderThatDoesNotExistIsNotAccepted) {
         folder.filePath(QStringLiteral("missing/inner.trk")));
     EXPECT_TRUE(seen.still_open_after_accept);
     EXPECT_EQ(result, "");
+}
+
+// Linux names need not be UTF-8: the dialog shows such a name with U+FFFD,
+// and what it hands back must still be the bytes of the file meant.
+class ExactNames : public PathChooserTest {
+protected:
+    std::string folder_bytes() const {
+        return QFile::encodeName(folder.path()).toStdString() + "/";
+    }
+    void make(const std::string& name) const {
+        std::ofstream(folder_bytes() + name, std::ios::binary) << "x";
+    }
+};
+
+const char* const kNotUtf8 = "\xE4.trk";
+const char* const kReplacementSpelt = "\xEF\xBF\xBD.trk";  // U+FFFD itself, as UTF-8
+
+TEST_F(ExactNames, AProposedNameThatIsNotUtf8ComesBackAsItsBytes) {
+    const std::string proposed = folder_bytes() + "\xF6_x.trk";
+    const std::string result = run(
+        [&] {
+            return chooser.choose_save_path({"Save Track", proposed, "KV Track (*.trk)", "*.trk"});
+        },
+        std::nullopt);
+    EXPECT_EQ(seen.file_name_box, QString::fromUtf8("\xEF\xBF\xBD_x.trk"));
+    EXPECT_EQ(result, proposed);
+}
+
+TEST_F(ExactNames, AShownNameIsTracedToTheOneFileThatShowsSo) {
+    make(kNotUtf8);
+    make("other.trk");
+    const std::string result = run(
+        [&] {
+            return chooser.choose_open_path({"Datei wählen", folder_bytes(), "trk", "*.trk"});
+        },
+        QString::fromUtf8(kReplacementSpelt));
+    EXPECT_FALSE(seen.still_open_after_accept);
+    EXPECT_EQ(result, folder_bytes() + kNotUtf8);
+}
+
+TEST_F(ExactNames, ANameTwoFilesShowAlikeIsNotChosen) {
+    make(kNotUtf8);
+    make(kReplacementSpelt);
+    const std::string result = run(
+        [&] {
+            return chooser.choose_open_path({"Datei wählen", folder_bytes(), "trk", "*.trk"});
+        },
+        QString::fromUtf8(kReplacementSpelt));
+    EXPECT_TRUE(seen.still_open_after_accept);
+    EXPECT_EQ(result, "");
+}
+
+TEST_F(ExactNames, TracingTable) {
+    make(kNotUtf8);
+    make("plain.trk");
+    const std::string sub = folder_bytes() + "\xFC";  // a folder whose name is not UTF-8
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    std::ofstream(sub + "/in.trk") << "x";
+    const QString root = folder.path() + QStringLiteral("/");
+    const QString shown_not_utf8 = QString::fromUtf8(kReplacementSpelt);
+    struct Case {
+        const char* name;
+        QString chosen;
+        std::string proposed;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 text as it is", root + QStringLiteral("plain.trk"), "",
+         folder_bytes() + "plain.trk"},
+        {"a new UTF-8 name", root + QString::fromUtf8("n\xC3\xA4u.trk"), "",
+         folder_bytes() + "n\xC3\xA4u.trk"},
+        {"the one file shown so", root + shown_not_utf8, "", folder_bytes() + kNotUtf8},
+        {"a folder shown lossily", root + QString::fromUtf8("\xEF\xBF\xBD/in.trk"), "",
+         sub + "/in.trk"},
+        {"the proposed name, not there yet", root + QString::fromUtf8("\xEF\xBF\xBD_x.trk"),
+         "\xF6_x.trk", folder_bytes() + "\xF6_x.trk"},
+        {"a lossy name nothing stands for", root + QString::fromUtf8("\xEF\xBF\xBD_y.trk"),
+         "\xF6_x.trk", std::nullopt},
+        {"a lossy folder that is not there", root + QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD/a"),
+         "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exact_path_bytes(c.chosen, c.proposed), c.expected) << c.name;
+    }
 }
 
 }  // namespace

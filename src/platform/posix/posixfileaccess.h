@@ -1,0 +1,30 @@
+// Real files on Linux, straight on the system calls: no library buffer
+// holds bytes whose write could still fail unseen. Reading opens only
+// regular files and never waits on a pipe or device; replacing writes a
+// temporary file beside the target and renames it over the target only
+// once every byte, the owner, the mode and the data's sync have succeeded.
+// Paths are bytes, passed to the system unchanged. No operation throws;
+// every failure comes back with the system's reason.
+#pragma once
+
+#include "systemcalls.h"
+#include "track/fileaccess.h"
+
+namespace rb::platform::posix {
+
+// The reason given when a path names a folder, pipe, socket or device.
+inline constexpr const char* kNotRegularReason = "not a regular file";
+
+class PosixFileAccess final : public FileAccess {
+public:
+    explicit PosixFileAccess(SystemCalls& calls = real_system_calls()) : calls_(calls) {}
+
+    OpenedFile open_for_reading(const std::string& path) override;
+    FileResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    PathStyle path_style() const override { return PathStyle::kPosix; }
+
+private:
+    SystemCalls& calls_;
+};
+
+}  // namespace rb::platform::posix

@@ -1,0 +1,40 @@
+// The system calls under the POSIX file layer, behind one small interface
+// so that tests and the fuzzer can make any of them fail. Each behaves as
+// the POSIX call of its name: -1 (or false) with errno set on a failure.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace rb::platform::posix {
+
+class SystemCalls {
+public:
+    virtual ~SystemCalls() = default;
+
+    virtual int open(const char* path, int flags, mode_t mode) = 0;
+    virtual int close(int fd) = 0;
+    virtual ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) = 0;
+    virtual ssize_t write(int fd, const void* buffer, std::size_t count) = 0;
+    virtual int fsync(int fd) = 0;
+    virtual int fstat(int fd, struct stat* status) = 0;
+    virtual int stat(const char* path, struct stat* status) = 0;
+    virtual int lstat(const char* path, struct stat* status) = 0;
+    virtual ssize_t readlink(const char* path, char* buffer, std::size_t size) = 0;
+    virtual int access(const char* path, int mode) = 0;
+    virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+    virtual int fchmod(int fd, mode_t mode) = 0;
+    virtual int rename(const char* from, const char* to) = 0;
+    virtual int unlink(const char* path) = 0;
+    virtual uid_t geteuid() = 0;
+    // Whether the process belongs to group (its effective or a
+    // supplementary group).
+    virtual bool in_group(gid_t group) = 0;
+};
+
+// The real calls of this process.
+SystemCalls& real_system_calls();
+
+}  // namespace rb::platform::posix
