@@ -16,10 +16,14 @@ struct RunResult {
 };
 
 // Runs program with args (each passed as one argument, no shell
-// interpretation), without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM.
+// interpretation); on Linux without DISPLAY, WAYLAND_DISPLAY and
+// QT_QPA_PLATFORM. On Windows the output's line ends come back as "\n".
 RunResult run_program(const std::string& program, const std::vector<std::string>& args);
 RunResult run_cli(const std::vector<std::string>& args);
 RunResult run_samplegen(const std::vector<std::string>& args);
+
+// This test process's id, for names no other test process picks.
+int process_id();
 
 // A folder of its own for one test, empty at the start and removed at the end.
 class ScratchFolder {

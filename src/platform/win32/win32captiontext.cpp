@@ -1,0 +1,16 @@
+// The caption font for the CLI on Windows: GDI needs no window, only the
+// screen's density.
+#include "gditextdrawer.h"
+#include "platform/captiontext.h"
+
+namespace rb::platform {
+
+std::unique_ptr<preview::TextDrawer> open_caption_text() {
+    auto drawer = std::make_unique<win32::GdiTextDrawer>(win32::GdiTextDrawer::screen_dpi());
+    if (!drawer->ready()) {
+        return nullptr;
+    }
+    return drawer;
+}
+
+}  // namespace rb::platform

@@ -1,0 +1,60 @@
+// Running a program from the tests on Linux: through sh, every argument
+// single-quoted, stdout and stderr into files of a scratch folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "clirunner.h"
+
+namespace rb::clitest {
+
+namespace {
+
+// Single quotes keep every byte but the quote itself literal in sh.
+std::string shell_quoted(const std::string& arg) {
+    std::string quoted = "'";
+    for (const char c : arg) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args) {
+    const ScratchFolder capture;
+    const auto out_path = capture.path() / "stdout";
+    const auto err_path = capture.path() / "stderr";
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + shell_quoted(program);
+    for (const std::string& arg : args) {
+        command += " " + shell_quoted(arg);
+    }
+    command += " >" + shell_quoted(out_path.string()) + " 2>" + shell_quoted(err_path.string());
+    const int status = std::system(command.c_str());
+    RunResult result;
+    if (status != -1 && WIFEXITED(status)) {
+        result.exit_code = WEXITSTATUS(status);
+    }
+    result.out = read_text(out_path);
+    result.err = read_text(err_path);
+    return result;
+}
+
+int process_id() {
+    return static_cast<int>(::getpid());
+}
+
+}  // namespace rb::clitest

@@ -1,0 +1,111 @@
+// Running a program from the tests on Windows: CreateProcessW with a
+// command line quoted by the rules CommandLineToArgvW undoes, so each
+// argument arrives whole; stdout and stderr go into files of a scratch
+// folder. The programs write text mode, "\r\n" at each line end, which
+// comes back as "\n" for the comparisons the tests share with Linux.
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "clirunner.h"
+#include "platform/win32/win32text.h"
+
+namespace rb::clitest {
+
+namespace {
+
+// One argument as CommandLineToArgvW reads it back: quoted when it holds
+// blanks or quotes or is empty; backslashes doubled only before a quote.
+std::wstring quoted(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return arg;
+    }
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, L'\\');
+    out.push_back(L'"');
+    return out;
+}
+
+std::wstring wide(const std::string& text) {
+    return platform::win32::to_utf16(text).value_or(std::wstring());
+}
+
+HANDLE inheritable_output(const std::filesystem::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            lf.push_back(text[i]);
+        }
+    }
+    return lf;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args) {
+    const ScratchFolder capture;
+    const auto out_path = capture.path() / "stdout";
+    const auto err_path = capture.path() / "stderr";
+    RunResult result;
+    {
+        const HANDLE out = inheritable_output(out_path);
+        const HANDLE err = inheritable_output(err_path);
+        std::wstring command = quoted(wide(program));
+        for (const std::string& arg : args) {
+            command += L" " + quoted(wide(arg));
+        }
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = INVALID_HANDLE_VALUE;
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        PROCESS_INFORMATION process{};
+        if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &process)) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+            DWORD code = 0;
+            if (GetExitCodeProcess(process.hProcess, &code)) {
+                result.exit_code = static_cast<int>(code);
+            }
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        if (out != INVALID_HANDLE_VALUE) {
+            CloseHandle(out);
+        }
+        if (err != INVALID_HANDLE_VALUE) {
+            CloseHandle(err);
+        }
+    }
+    result.out = read_text(out_path);
+    result.err = read_text(err_path);
+    return result;
+}
+
+int process_id() {
+    return static_cast<int>(GetCurrentProcessId());
+}
+
+}  // namespace rb::clitest

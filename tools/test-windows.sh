@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Cross-builds both programs and the Windows test suites with mingw-w64 into
+# build-win/ (warnings as errors), then runs them under Wine: a fresh
+# prefix and an Xvfb of its own for this run, removed at the end. The
+# comparison with the Linux build needs the Linux ringblocker-cli; it is
+# built into build/ first when missing. Extra arguments go to CMake.
+# Usage: tools/test-windows.sh [extra cmake arguments]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${RB_WIN_BUILD_DIR:-$root/build-win}"
+linux_build="${RB_BUILD_DIR:-$root/build}"
+
+if [[ ! -x "$linux_build/cli/ringblocker-cli" ]]; then
+    "$root/tools/setup.sh"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DRB_WERROR=ON \
+      -DRB_LINUX_CLI="$linux_build/cli/ringblocker-cli" "$@"
+cmake --build "$build"
+
+# shellcheck source=tools/wine-env.sh
+source "$root/tools/wine-env.sh"
+trap rb_wine_stop EXIT
+started=$SECONDS
+rb_wine_start
+rb_wine_start_display
+echo "Wine prefix ready in $((SECONDS - started)) s"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

@@ -1,0 +1,94 @@
+# Wine for the Windows build's tests and for tools/run-windows.sh. Source
+# this file, then:
+#   rb_wine_start          a fresh 64-bit WINEPREFIX in a temp folder, set up as
+#                          the tests need it, with one persistent wineserver
+#   rb_wine_start_display  an Xvfb of its own on a free display (GUI tests)
+#   rb_wine_stop           ends the server and the Xvfb, removes the prefix
+# Settings, each measured on Debian 12's Wine 8:
+# - WINEDLLOVERRIDES: no Mono or Gecko installer; winedbg.exe disabled, so a
+#   crashing program exits with its exception code instead of passing
+#   through the debugger with status 0 (or waiting on a crash dialog).
+# - X11 Driver Managed=N: Wine draws the title bars itself; without a window
+#   manager there are none otherwise, keys reach only the window under the
+#   pointer, and each window close blocks for 2 s.
+# - Lucida Console is replaced by DejaVu Sans Mono (Debian has no Lucida
+#   Console); fonts-wine's .ttf files are copied into the prefix, where Wine
+#   looks for them (the controls' Tahoma among them).
+# - The server is started persistent after wineboot: without one every
+#   program start pays about 2 s for a new server.
+
+rb_wine_fonts_dir=/usr/share/wine/fonts
+
+rb_wine_start() {
+    RB_WINE_DIR="$(mktemp -d "${TMPDIR:-/tmp}/rb-wine.XXXXXX")"
+    export WINEPREFIX="$RB_WINE_DIR/prefix"
+    export WINEARCH=win64
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+    # Setting up the prefix needs no display; the tests choose their own.
+    env -u DISPLAY wineboot -i >"$RB_WINE_DIR/wineboot.log" 2>&1 || {
+        echo "wine-env: wineboot failed, see $RB_WINE_DIR/wineboot.log" >&2
+        return 1
+    }
+    wineserver -w
+    cp "$rb_wine_fonts_dir"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    cat >"$RB_WINE_DIR/settings.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Lucida Console"="DejaVu Sans Mono"
+REG
+    env -u DISPLAY wine regedit /S "$RB_WINE_DIR/settings.reg" >>"$RB_WINE_DIR/wineboot.log" 2>&1
+    wineserver -w
+    wineserver -p
+    # The first program of a server starts Wine's services, which live as
+    # long as the server and keep that program's stdout and stderr: start
+    # them here, on the log, or they hold the first test's pipes open and
+    # ctest waits for them for good.
+    env -u DISPLAY wine cmd /c exit </dev/null >>"$RB_WINE_DIR/wineboot.log" 2>&1
+    touch "$WINEPREFIX/.rb-ready"
+}
+
+rb_wine_start_display() {
+    local n
+    for n in $(seq 90 190); do
+        if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$RB_WINE_DIR/xvfb.log" 2>&1 &
+            RB_WINE_XVFB_PID=$!
+            local tries
+            for tries in $(seq 100); do
+                [[ -e /tmp/.X11-unix/X$n ]] && break
+                kill -0 "$RB_WINE_XVFB_PID" 2>/dev/null || break
+                sleep 0.05
+            done
+            if [[ -e /tmp/.X11-unix/X$n ]]; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+        fi
+    done
+    echo "wine-env: no Xvfb could be started" >&2
+    return 1
+}
+
+rb_wine_stop() {
+    if [[ -n "${WINEPREFIX:-}" && -d "${WINEPREFIX}" ]]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
+    if [[ -n "${RB_WINE_XVFB_PID:-}" ]]; then
+        kill "$RB_WINE_XVFB_PID" 2>/dev/null || true
+        wait "$RB_WINE_XVFB_PID" 2>/dev/null || true
+        unset RB_WINE_XVFB_PID
+    fi
+    if [[ -n "${RB_WINE_DIR:-}" ]]; then
+        rm -rf "$RB_WINE_DIR"
+        unset RB_WINE_DIR
+    fi
+}
