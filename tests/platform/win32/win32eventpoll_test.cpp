@@ -1,0 +1,204 @@
+// The event poll of the Win32 platform: buttons, the keyboard focus cycle,
+// Space, the close request in each of its forms, one event per poll, and
+// the polled pointer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win32/win32eventqueue.h"
+#include "platform/win32/win32mainwindow.h"
+#include "shell/shellevents.h"
+#include "shell/windowlayout.h"
+#include "win32windowfixture.h"
+
+namespace rb::platform::win32::testing {
+namespace {
+
+using shell::PolledEvent;
+
+const PolledEvent kClose{shell::kEventCloseRequest};
+
+PolledEvent pressed(int button) {
+    return {shell::kEventControl, button, shell::kTypeClick};
+}
+
+using EventPollTest = WindowTest;
+
+TEST_F(EventPollTest, NothingPendingPollsAsNone) {
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(platform.poll_event(), PolledEvent{});
+    }
+}
+
+TEST_F(EventPollTest, AClickedButtonIsAControlEventOfTypeZero) {
+    click(on_screen(control(shell::kLoadButton), 25, 12));
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{pressed(shell::kLoadButton)});
+    click(on_screen(control(shell::kSaveButton), 25, 12));
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{pressed(shell::kSaveButton)});
+}
+
+TEST_F(EventPollTest, OnePollHandsOutOneEvent) {
+    PostMessageW(control(shell::kLoadButton), BM_CLICK, 0, 0);
+    PostMessageW(control(shell::kSaveButton), BM_CLICK, 0, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    std::vector<PolledEvent> polled;
+    for (int i = 0; i < 3; ++i) {
+        polled.push_back(platform.poll_event());
+    }
+    EXPECT_EQ(polled, (std::vector<PolledEvent>{pressed(shell::kLoadButton),
+                                                pressed(shell::kSaveButton), kClose}));
+}
+
+TEST_F(EventPollTest, OtherTrafficIsNeitherNoneNorAnEvent) {
+    constexpr UINT kPrivate = WM_APP + 5;
+    PostMessageW(main, kPrivate, 0, 0);
+    EXPECT_EQ(platform.poll_event().number, static_cast<int>(kPrivate));
+    PostMessageW(main, WM_NULL, 0, 0);
+    EXPECT_EQ(platform.poll_event().number, kOtherTraffic);
+}
+
+TEST_F(EventPollTest, TabCyclesForwardThroughTheButtonsFromNoFocus) {
+    ASSERT_EQ(GetFocus(), main) << "no control has the focus";
+    const HWND load = control(shell::kLoadButton);
+    const HWND save = control(shell::kSaveButton);
+    const std::vector<HWND> expected = {load, save, load, save};
+    for (const HWND next : expected) {
+        key(VK_TAB);
+        EXPECT_EQ(settle(), std::vector<PolledEvent>{}) << "Tab presses nothing";
+        EXPECT_EQ(GetFocus(), next);
+    }
+}
+
+TEST_F(EventPollTest, ShiftTabCyclesBackwardThroughTheButtonsFromNoFocus) {
+    ASSERT_EQ(GetFocus(), main);
+    const HWND load = control(shell::kLoadButton);
+    const HWND save = control(shell::kSaveButton);
+    const std::vector<HWND> expected = {save, load, save};
+    for (const HWND next : expected) {
+        key(VK_TAB, {VK_SHIFT});
+        settle();
+        EXPECT_EQ(GetFocus(), next);
+    }
+    key(VK_TAB);
+    settle();
+    EXPECT_EQ(GetFocus(), load) << "Tab after Shift+Tab";
+}
+
+TEST_F(EventPollTest, TabFromNoFocusAlsoWhenTheWindowHasNoFocusOfItsOwn) {
+    // The keys then reach the active window as system keys.
+    SetFocus(nullptr);
+    key(VK_TAB);
+    settle();
+    EXPECT_EQ(GetFocus(), control(shell::kLoadButton));
+    SetFocus(nullptr);
+    key(VK_TAB, {VK_SHIFT});
+    settle();
+    EXPECT_EQ(GetFocus(), control(shell::kSaveButton));
+}
+
+TEST_F(EventPollTest, SpacePressesTheFocusedButton) {
+    key(VK_TAB);
+    settle();
+    key(VK_SPACE);
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{pressed(shell::kLoadButton)});
+    key(VK_TAB);
+    settle();
+    key(VK_SPACE);
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{pressed(shell::kSaveButton)});
+}
+
+TEST_F(EventPollTest, SpaceWithNoButtonFocusedPressesNothing) {
+    key(VK_SPACE);
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{});
+}
+
+TEST_F(EventPollTest, TheCloseBoxIsACloseRequestAndTheWindowStays) {
+    RECT outer{};
+    GetWindowRect(main, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    const int y = (outer.top + origin.y) / 2;
+    POINT box{-1, -1};
+    for (int x = outer.right - 1; x > outer.left; --x) {
+        if (SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+            box = POINT{x - 3, y};
+            break;
+        }
+    }
+    ASSERT_GE(box.x, 0) << "a close box on the caption";
+    click(box);
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{kClose});
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(IsWindowVisible(main));
+}
+
+TEST_F(EventPollTest, CloseInTheSystemMenuIsACloseRequest) {
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{kClose});
+    EXPECT_TRUE(IsWindowVisible(main));
+}
+
+TEST_F(EventPollTest, AltF4IsACloseRequestWhereverTheFocusIs) {
+    key(VK_F4, {VK_MENU});
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{kClose});
+    SetFocus(control(shell::kSaveButton));
+    key(VK_F4, {VK_MENU});
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{kClose});
+    EXPECT_TRUE(IsWindowVisible(main));
+}
+
+TEST_F(EventPollTest, ThePointerIsReadInClientCoordinatesAndMinusOneOutside) {
+    struct Case {
+        int x;
+        int y;
+        shell::ClientPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {0, 0}},         {10, 10, {10, 10}},   {210, 160, {210, 160}},
+        {549, 719, {549, 719}}, {550, 100, {-1, -1}}, {100, 720, {-1, -1}},
+        {-1, 100, {-1, -1}},    {100, -1, {-1, -1}},  {700, 750, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        move_to(on_screen(main, c.x, c.y));
+        EXPECT_EQ(platform.pointer_position(), c.expected) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(EventPollTest, ThePointerIsFollowedAlsoWhileAnotherWindowIsOnTop) {
+    // Another window covering the preview, active and on top (a button:
+    // a static would let the pointer through to what lies below).
+    const HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"BUTTON", L"cover", WS_POPUP | WS_VISIBLE,
+                                       100, 100, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetForegroundWindow(cover);
+    settle();
+    const POINT at = on_screen(main, 200, 200);
+    ASSERT_EQ(WindowFromPoint(at), cover);
+    move_to(at);
+    EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{200, 200}));
+    DestroyWindow(cover);
+}
+
+TEST(EventPollWithoutWindow, PollsNothingAndHasNoPointer) {
+    Win32ShellPlatform platform;
+    EXPECT_EQ(platform.poll_event(), PolledEvent{});
+    EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{});
+    EXPECT_EQ(platform.path_separator(), '\\');
+}
+
+TEST(EventPollWithoutWindow, TheCurrentDirectoryIsTheSystemsAsUtf8) {
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, folder), 0U);
+    std::string expected;
+    for (const wchar_t* c = folder; *c; ++c) {
+        ASSERT_LT(*c, 0x80) << "the test folder is spelt in ASCII";
+        expected.push_back(static_cast<char>(*c));
+    }
+    Win32ShellPlatform platform;
+    EXPECT_EQ(platform.current_directory(), expected);
+}
+
+}  // namespace
+}  // namespace rb::platform::win32::testing
