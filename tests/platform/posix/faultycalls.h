@@ -1,0 +1,159 @@
+// System calls for tests and the fuzzer: every call goes to the real
+// system, but the ones a test names fail instead, with the errno it names
+// and without reaching the system, and writes can be cut short. Counts
+// every call by kind, so a test can fail each step of a road in turn.
+#pragma once
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/posix/systemcalls.h"
+
+namespace rb::platform::posix::testing {
+
+enum class Call {
+    kOpen,
+    kClose,
+    kPread,
+    kWrite,
+    kFsync,
+    kFstat,
+    kStat,
+    kLstat,
+    kReadlink,
+    kAccess,
+    kFchown,
+    kFchmod,
+    kRename,
+    kUnlink,
+};
+inline constexpr std::size_t kCallKinds = 14;
+
+inline const char* call_name(Call call) {
+    constexpr std::array<const char*, kCallKinds> names = {
+        "open",  "close",    "pread",  "write",  "fsync",  "fstat",  "stat",
+        "lstat", "readlink", "access", "fchown", "fchmod", "rename", "unlink"};
+    return names[static_cast<std::size_t>(call)];
+}
+
+class FaultyCalls final : public SystemCalls {
+public:
+    explicit FaultyCalls(SystemCalls& real = real_system_calls()) : real_(real) {}
+
+    // The nth call (from 1) of this kind fails with error.
+    void fail(Call call, int nth, int error) { faults_.push_back({call, nth, error, false}); }
+    // The nth call of any kind fails with error.
+    void fail_any(int nth, int error) { faults_.push_back({Call::kOpen, nth, error, true}); }
+    // Each write takes at most this many bytes; 0: as many as the system does.
+    std::size_t write_cap = 0;
+    // What geteuid() and in_group() answer instead of the truth.
+    std::optional<uid_t> euid;
+    std::function<bool(gid_t)> member_of;
+    // Runs after every successful pread, e.g. to change the file meanwhile.
+    std::function<void()> after_pread;
+
+    int calls(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
+    int all_calls() const { return total_; }
+    // The arguments of every fchown that reached the system.
+    std::vector<std::pair<uid_t, gid_t>> chowns;
+
+    int open(const char* path, int flags, mode_t mode) override {
+        return failing(Call::kOpen) ? -1 : real_.open(path, flags, mode);
+    }
+    int close(int fd) override {
+        // The descriptor is released even when close reports an error, as
+        // on Linux.
+        if (failing(Call::kClose)) {
+            const int error = errno;
+            real_.close(fd);
+            errno = error;
+            return -1;
+        }
+        return real_.close(fd);
+    }
+    ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override {
+        if (failing(Call::kPread)) {
+            return -1;
+        }
+        const ssize_t got = real_.pread(fd, buffer, count, offset);
+        if (got > 0 && after_pread) {
+            after_pread();
+        }
+        return got;
+    }
+    ssize_t write(int fd, const void* buffer, std::size_t count) override {
+        if (failing(Call::kWrite)) {
+            return -1;
+        }
+        return real_.write(fd, buffer, write_cap != 0 && count > write_cap ? write_cap : count);
+    }
+    int fsync(int fd) override { return failing(Call::kFsync) ? -1 : real_.fsync(fd); }
+    int fstat(int fd, struct stat* status) override {
+        return failing(Call::kFstat) ? -1 : real_.fstat(fd, status);
+    }
+    int stat(const char* path, struct stat* status) override {
+        return failing(Call::kStat) ? -1 : real_.stat(path, status);
+    }
+    int lstat(const char* path, struct stat* status) override {
+        return failing(Call::kLstat) ? -1 : real_.lstat(path, status);
+    }
+    ssize_t readlink(const char* path, char* buffer, std::size_t size) override {
+        return failing(Call::kReadlink) ? -1 : real_.readlink(path, buffer, size);
+    }
+    int access(const char* path, int mode) override {
+        return failing(Call::kAccess) ? -1 : real_.access(path, mode);
+    }
+    int fchown(int fd, uid_t owner, gid_t group) override {
+        if (failing(Call::kFchown)) {
+            return -1;
+        }
+        chowns.emplace_back(owner, group);
+        return real_.fchown(fd, owner, group);
+    }
+    int fchmod(int fd, mode_t mode) override {
+        return failing(Call::kFchmod) ? -1 : real_.fchmod(fd, mode);
+    }
+    int rename(const char* from, const char* to) override {
+        return failing(Call::kRename) ? -1 : real_.rename(from, to);
+    }
+    int unlink(const char* path) override {
+        return failing(Call::kUnlink) ? -1 : real_.unlink(path);
+    }
+    uid_t geteuid() override { return euid ? *euid : real_.geteuid(); }
+    bool in_group(gid_t group) override {
+        return member_of ? member_of(group) : real_.in_group(group);
+    }
+
+private:
+    struct Fault {
+        Call call;
+        int nth;
+        int error;
+        bool any_kind;
+    };
+
+    // Counts the call; true (with errno set) when it is to fail.
+    bool failing(Call call) {
+        const int nth = ++counts_[static_cast<std::size_t>(call)];
+        const int overall = ++total_;
+        for (const Fault& fault : faults_) {
+            if ((fault.any_kind && fault.nth == overall) ||
+                (!fault.any_kind && fault.call == call && fault.nth == nth)) {
+                errno = fault.error;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    SystemCalls& real_;
+    std::vector<Fault> faults_;
+    std::array<int, kCallKinds> counts_{};
+    int total_ = 0;
+};
+
+}  // namespace rb::platform::posix::testing
