@@ -44,12 +44,12 @@ void FuzzSession::place(std::span<const std::uint8_t> points) {
 
 void FuzzSession::save() {
     const std::size_t length = document_.document_length();
-    const bool saved = document_.save_to("/fuzz/out.trk", files_, log_).ok;
+    const bool written = document_.save_to("/fuzz/out.trk", files_, log_).ok;
     // Nothing is saved while no load has read a file; anything else saves.
-    if (saved != document_.has_track()) {
+    if (written != document_.has_track()) {
         std::abort();
     }
-    if (!saved) {
+    if (!written) {
         return;
     }
     const auto& saved = files_.files["/fuzz/out.trk"].bytes;

@@ -22,7 +22,7 @@ cmake --build "$fuzz"
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 "$root/tools/make-seed-corpus.sh" "$corpus/seed"
-for target in fuzz_track fuzz_after_valid; do
+for target in fuzz_track fuzz_after_valid fuzz_file_layer; do
     mkdir -p "$corpus/$target"
     echo "fuzzing $target for ${seconds}s"
     "$fuzz/fuzz/$target" "$corpus/$target" "$corpus/seed" -dict="$root/fuzz/track.dict" \
