@@ -8,6 +8,7 @@
 #include "clirunner.h"
 #include "support/scriptedplatform.h"
 #include "support/trackbuilder.h"
+#include "track/bytefields.h"
 #include "track/trackdocument.h"
 
 namespace rb::clitest {
@@ -211,6 +212,36 @@ TEST(CliPlace, WritesWhatTheLibraryInserts) {
     EXPECT_NE(r.out.find("out.trk gespeichert"), std::string::npos) << r.out;
     // The input is left alone.
     EXPECT_EQ(read_bytes(dir.file("in.trk")), track);
+}
+
+// An object count with bit 15 set: the track loads and draws with no
+// objects, as the same track with a count of 0 does, and takes no block.
+TEST(CliNegativeObjectCount, LoadsDrawsNoObjectsAndTakesNoBlock) {
+    ScratchFolder negative;
+    ScratchFolder zero;
+    TrackBuilder b = small_track();
+    Bytes bytes = b.build();
+    write_i16(bytes, b.object_table_position(), -1);
+    write_bytes(negative.file("t.trk"), bytes);
+    write_i16(bytes, b.object_table_position(), 0);
+    write_bytes(zero.file("t.trk"), bytes);
+
+    const RunResult info = run_cli({"info", negative.file("t.trk")});
+    EXPECT_EQ(info.exit_code, kOk) << info.err;
+    EXPECT_NE(info.out.find("object count: -1\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("objects of kind"), std::string::npos) << info.out;
+
+    for (const ScratchFolder* dir : {&negative, &zero}) {
+        const RunResult r = run_cli({"render", dir->file("t.trk"), dir->file("t.bmp")});
+        EXPECT_EQ(r.exit_code, kOk) << r.err;
+    }
+    EXPECT_EQ(read_bytes(negative.file("t.bmp")), read_bytes(zero.file("t.bmp")));
+
+    const RunResult place =
+        run_cli({"place", negative.file("t.trk"), "100", "100", "-o", negative.file("out.trk")});
+    EXPECT_EQ(place.exit_code, kRefused);
+    EXPECT_NE(place.err.find("Problem: Datei beschädigt"), std::string::npos) << place.err;
+    EXPECT_EQ(negative.entries(), (std::vector<std::string>{"t.bmp", "t.trk"}));
 }
 
 TEST(CliPlace, RefusesOffMapPointsAndWritesNothing) {
