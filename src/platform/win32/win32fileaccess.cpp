@@ -15,6 +15,9 @@ namespace {
 constexpr std::size_t kMaxChunk = 1U << 24U;
 // Attempts at a temporary name nobody else holds.
 constexpr int kTempNameAttempts = 100;
+// The attributes a user sets on a file, which a replaced file keeps.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::string last_error_text() {
     return system_error_text(GetLastError());
@@ -95,10 +98,17 @@ std::wstring free_backup_name(FileCalls& calls, const std::wstring& folder) {
 // either under the target's name or under the backup's, from where they go
 // back. The empty text, or why it failed.
 std::string replace_existing(FileCalls& calls, const std::wstring& target, const std::wstring& temp,
-                             const std::wstring& folder) {
+                             const std::wstring& folder, DWORD old_attributes) {
     const std::wstring backup = free_backup_name(calls, folder);
     if (calls.replace(target.c_str(), temp.c_str(), backup.c_str())) {
         calls.remove(backup.c_str());  // the old contents, no longer needed
+        // ReplaceFileW keeps the target's attributes on Windows; Wine's does
+        // not, so they are put back where they went missing.
+        const DWORD kept = old_attributes & kKeptAttributes;
+        const DWORD now = calls.get_attributes(target.c_str());
+        if (now != INVALID_FILE_ATTRIBUTES && (now & kKeptAttributes) != kept) {
+            calls.set_attributes(target.c_str(), (now & ~kKeptAttributes) | kept);
+        }
         return {};
     }
     const DWORD code = GetLastError();
@@ -201,7 +211,7 @@ FileResult Win32FileAccess::replace_file(const std::string& path,
     }
     if (why.empty()) {
         if (exists) {
-            why = replace_existing(calls_, target, temp, folder);
+            why = replace_existing(calls_, target, temp, folder, attributes);
         } else if (!calls_.move(temp.c_str(), target.c_str())) {
             why = last_error_text();
         }

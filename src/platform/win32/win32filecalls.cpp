@@ -7,6 +7,9 @@ namespace {
 class SystemFileCalls final : public FileCalls {
 public:
     DWORD get_attributes(const wchar_t* path) override { return GetFileAttributesW(path); }
+    BOOL set_attributes(const wchar_t* path, DWORD attributes) override {
+        return SetFileAttributesW(path, attributes);
+    }
     HANDLE create_file(const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
                        DWORD flags) override {
         return CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);

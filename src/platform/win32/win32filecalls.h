@@ -12,7 +12,8 @@ namespace rb::platform::win32 {
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
-    virtual DWORD get_attributes(const wchar_t* path) = 0;  // GetFileAttributesW
+    virtual DWORD get_attributes(const wchar_t* path) = 0;                   // GetFileAttributesW
+    virtual BOOL set_attributes(const wchar_t* path, DWORD attributes) = 0;  // SetFileAttributesW
     virtual HANDLE create_file(const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
                                DWORD flags) = 0;                              // CreateFileW
     virtual DWORD file_type(HANDLE file) = 0;                                 // GetFileType
