@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "benchtracks.h"
+#include "heavytracks.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
 #include "support/scriptedplatform.h"
@@ -117,6 +120,18 @@ void BM_RenderBuildingsRandom(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBuildingsRandom)->Unit(benchmark::kMillisecond);
 
+// The heaviest tracks: 32,767 distinct figures, every one shown.
+void register_heavy_benchmarks() {
+    for (const rb::samplegen::HeavyTrack which : rb::samplegen::kHeavyTracks) {
+        auto bytes =
+            std::make_shared<std::vector<std::uint8_t>>(rb::samplegen::heavy_track(which).build());
+        benchmark::RegisterBenchmark(
+            (std::string("BM_RenderHeavy/") + rb::samplegen::heavy_track_name(which)).c_str(),
+            [bytes](benchmark::State& state) { load_and_render(state, *bytes); })
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 void register_sample_benchmarks() {
     const std::filesystem::path samples = RB_SAMPLES_DIR;
     if (!std::filesystem::is_directory(samples)) {
@@ -139,6 +154,7 @@ void register_sample_benchmarks() {
 
 int main(int argc, char** argv) {
     register_sample_benchmarks();
+    register_heavy_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

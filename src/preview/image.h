@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "colour.h"
+#include "linewalk.h"
 
 namespace rb::preview {
 
@@ -33,8 +34,9 @@ public:
     // Pixels (x, y) to (x + w - 1, y + h - 1), outline and interior alike.
     void box(int x, int y, int w, int h, Colour c);
     // The all-octant integer Bresenham line drawn from (x1, y1) to (x2, y2),
-    // both end pixels set (the direction decides some pixels).
-    void line(int x1, int y1, int x2, int y2, Colour c);
+    // both end pixels set (the direction decides some pixels); the savings
+    // change no pixel (linewalk.h).
+    void line(int x1, int y1, int x2, int y2, Colour c, const LineSavings& savings = {});
     // Every pixel 4-connected to the seed without crossing the border colour
     // (compared by red, green and blue) becomes the fill colour; nothing when
     // the seed has the border colour or lies outside. A span fill with a

@@ -65,7 +65,7 @@ struct FigurePass {
     std::vector<std::pair<std::uint8_t, Colour>> kinds;
     int width_constant;
     int length_constant;
-    float radian_factor;
+    RadianFactor radian_factor;
     bool filled;
 
     // The outline colour of a record of this pass; nothing for other kinds.
@@ -199,10 +199,11 @@ void draw_figures(Image& image, const std::vector<Record>& records, const Figure
         if (drawn.first_time(r, turn_of_angle(r.angle), colour)) {
             const auto p =
                 rotated_rectangle_corners(r.column, r.row, r.angle, w, l, pass.radian_factor);
-            image.line(p[0].x, p[0].y, p[1].x, p[1].y, colour);
-            image.line(p[2].x, p[2].y, p[3].x, p[3].y, colour);
-            image.line(p[0].x, p[0].y, p[2].x, p[2].y, colour);
-            image.line(p[1].x, p[1].y, p[3].x, p[3].y, colour);
+            const LineSavings& savings = options.lines;
+            image.line(p[0].x, p[0].y, p[1].x, p[1].y, colour, savings);
+            image.line(p[2].x, p[2].y, p[3].x, p[3].y, colour, savings);
+            image.line(p[0].x, p[0].y, p[2].x, p[2].y, colour, savings);
+            image.line(p[1].x, p[1].y, p[3].x, p[3].y, colour, savings);
         }
         if (!pass.filled) {
             continue;
@@ -235,7 +236,7 @@ void render_objects(const TrackDocument& document, Preview& preview, const ShowI
         // Every size of passes 3 to 5 divides by the scale: a track with a
         // scale of 0 shows only the marks of passes 1 and 2.
         if (scale != 0) {
-            FigurePass thin{{}, kThinWidth, kThinLength, kRadiansPerDegreeThin, false};
+            FigurePass thin{{}, kThinWidth, kThinLength, RadianFactor::kThin, false};
             for (const ThinKind& k : kThinKinds) {
                 thin.kinds.emplace_back(k.kind, table[k.entry]);
             }
@@ -243,12 +244,12 @@ void render_objects(const TrackDocument& document, Preview& preview, const ShowI
                 {{kKindBuilding, kBuildingOutline}, {kKindHall, kBuildingOutline}},
                 kBuildingWidth,
                 kBuildingLength,
-                kRadiansPerDegree,
+                RadianFactor::kBuildings,
                 true};
             const FigurePass office_blocks{{{layout::kKindOfficeBlock, table[kOfficeBlockEntry]}},
                                            kOfficeBlockSide,
                                            kOfficeBlockSide,
-                                           kRadiansPerDegree,
+                                           RadianFactor::kBuildings,
                                            false};
             const FigurePass* passes[] = {&buildings, &office_blocks, &thin};
             const Colour fill = table[kBuildingFillEntry];

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "colour.h"
+#include "diskrow.h"
 #include "track/tracklayout.h"
 
 namespace rb::preview {
@@ -30,35 +31,81 @@ PixelRect disk_square(int x, int y, int r, const Image& image) {
 // Display image := a copy of the base image. A whole copy is some 1.1 MB a
 // step, the largest part of a hover step; while the display is known to
 // differ from the base only inside the last disk's square, copying back
-// those rows gives the same pixels.
-void copy_base_into_display(Preview& preview) {
+// those rows gives the same pixels. Returns the part to copy back now.
+PixelRect prepare_display(Preview& preview) {
     const Image& base = *preview.base_image;
-    Image* display = preview.display_image ? &*preview.display_image : nullptr;
-    if (preview.display_matches_base && display && display->width() == base.width() &&
-        display->height() == base.height()) {
-        const PixelRect& stale = preview.display_stale;
-        const auto width = static_cast<std::size_t>(base.width());
-        for (int y = stale.top; !stale.empty() && y <= stale.bottom; ++y) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * width + static_cast<std::size_t>(stale.left);
-            std::copy_n(base.pixels().begin() + static_cast<std::ptrdiff_t>(at),
-                        stale.right - stale.left + 1,
-                        display->pixels().begin() + static_cast<std::ptrdiff_t>(at));
-        }
-    } else {
-        preview.display_image = base;
+    const Image* display = preview.display_image ? &*preview.display_image : nullptr;
+    if (display && display->width() == base.width() && display->height() == base.height()) {
+        return preview.display_matches_base ? preview.display_stale
+                                            : PixelRect{0, 0, base.width() - 1, base.height() - 1};
+    }
+    preview.display_image = base;
+    return {};
+}
+
+void copy_from_base(const Image& base, Image& display, int y, int left, int right) {
+    if (left > right) {
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(base.width()) +
+                           static_cast<std::size_t>(left);
+    std::copy_n(base.pixels().begin() + static_cast<std::ptrdiff_t>(at), right - left + 1,
+                display.pixels().begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void copy_base_into_display(Preview& preview) {
+    const PixelRect stale = prepare_display(preview);
+    for (int y = stale.top; !stale.empty() && y <= stale.bottom; ++y) {
+        copy_from_base(*preview.base_image, *preview.display_image, y, stale.left, stale.right);
     }
     preview.display_matches_base = true;
     preview.display_stale = {};
 }
 
+// The copy of the base image with the disk on it, each display pixel
+// written once: in every row the disk's span is painted and only the rest
+// of what is stale is copied back from the base image. (Copying first and
+// painting after writes the disk's pixels twice: with the largest radius,
+// which covers the whole image, that doubles the step.)
 void hover_preview(Preview& preview, PreviewView& view) {
-    copy_base_into_display(preview);
-    preview.display_image->disk(preview.tracked_x, preview.tracked_y, preview.placement_radius,
-                                colour_table()[kDiskColourEntry]);
-    preview.display_stale = disk_square(preview.tracked_x, preview.tracked_y,
-                                        preview.placement_radius, *preview.display_image);
-    view.show_image(&*preview.display_image);
+    const PixelRect stale = prepare_display(preview);
+    const Image& base = *preview.base_image;
+    Image& display = *preview.display_image;
+    const int x = preview.tracked_x;
+    const int y = preview.tracked_y;
+    const int r = preview.placement_radius;
+    const PixelRect square = disk_square(x, y, r, display);
+    const std::uint32_t red = colour_table()[kDiskColourEntry].pixel();
+    const int top = square.empty()  ? stale.top
+                    : stale.empty() ? square.top
+                                    : std::min(stale.top, square.top);
+    const int bottom = square.empty()  ? stale.bottom
+                       : stale.empty() ? square.bottom
+                                       : std::max(stale.bottom, square.bottom);
+    DiskRows rows(x, y, r, display.width());
+    for (int row = top; row <= bottom; ++row) {
+        const RowSpan disk = row >= square.top && row <= square.bottom ? rows.row(row) : RowSpan{};
+        if (!stale.empty() && row >= stale.top && row <= stale.bottom) {
+            if (disk.empty()) {
+                copy_from_base(base, display, row, stale.left, stale.right);
+            } else {
+                copy_from_base(base, display, row, stale.left,
+                               std::min(stale.right, disk.left - 1));
+                copy_from_base(base, display, row, std::max(stale.left, disk.right + 1),
+                               stale.right);
+            }
+        }
+        if (!disk.empty()) {
+            const auto begin =
+                display.pixels().begin() +
+                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) *
+                                            static_cast<std::size_t>(display.width()));
+            std::fill(begin + disk.left, begin + disk.right + 1, red);
+        }
+    }
+    preview.display_matches_base = true;
+    preview.display_stale = square;
+    view.show_image(&display);
 }
 
 void restore_step(Preview& preview, PreviewView& view) {

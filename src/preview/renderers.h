@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "linewalk.h"
 #include "preview.h"
 #include "textdrawer.h"
 #include "track/trackdocument.h"
@@ -34,6 +35,8 @@ struct ObjectOverlayOptions {
     // A pass-3 fill whose seed an earlier pass-3 fill painted is not run:
     // it would repaint pixels that already hold the fill colour.
     bool skip_painted_seeds = true;
+    // How the outlines' lines are walked (linewalk.h).
+    LineSavings lines;
 };
 
 // Draws the objects in their five passes and sets the placement radius
@@ -41,9 +44,10 @@ struct ObjectOverlayOptions {
 void render_objects(const TrackDocument& document, Preview& preview, const ShowImage& show,
                     const ObjectOverlayOptions& options = {});
 
-// The track caption of a loaded path: its file part without the last four
-// characters (UTF-8 characters); empty for four characters or fewer.
-std::string track_caption(std::string_view loaded_path);
+// The track caption of a loaded path: its file part (as the path's style
+// spells folders) without the last four characters (UTF-8 characters);
+// empty for four characters or fewer.
+std::string track_caption(std::string_view loaded_path, PathStyle style);
 
 // All three in order: what a load that passed validation shows.
 void render_track(TrackDocument& document, Preview& preview, TextDrawer& text,

@@ -7,8 +7,10 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "clirunner.h"
 #include "sampletrack.h"
@@ -175,8 +177,70 @@ TEST(ShapeCorpus, EachFileLoadsOrIsRefusedAsItsNameSays) {
         EXPECT_EQ(t.loads, t.file_name.rfind("refused_", 0) != 0) << t.file_name;
         const TrackVerdict verdict = validate_track(t.bytes).verdict;
         EXPECT_EQ(verdict == TrackVerdict::kValid, t.loads) << t.file_name;
-        // Small enough for a fuzzer's seed corpus.
-        EXPECT_LT(t.bytes.size(), 200'000u) << t.file_name;
+        // Small enough for a fuzzer's seed corpus; the heaviest tracks hold
+        // the most records a track can.
+        const bool heavy = t.file_name.rfind("heavy_", 0) == 0;
+        EXPECT_LT(t.bytes.size(), heavy ? 270'000u : 200'000u) << t.file_name;
+    }
+}
+
+// The smallest column and row at which a record of this kind is drawn at
+// scale divisor s, or none for kinds that are not drawn.
+std::optional<int> visibility_margin(std::uint8_t kind, int s) {
+    switch (kind) {
+        case 9:
+        case 10:
+            return 1;
+        case 13:
+        case 17:
+        case 18:
+            return 6'200 / s / 2;
+        case 1:
+        case 2:
+        case 3:
+        case 23:
+            return 400 / s / 2;
+        default:
+            return std::nullopt;
+    }
+}
+
+TEST(ShapeCorpus, HeaviestTracksHoldTheMostRecordsAllDistinctAndAllShown) {
+    const std::map<std::string, std::set<int>> kinds_of = {
+        {"heavy_roads_scale_1.trk", {1, 2, 3, 23}},
+        {"heavy_buildings_scale_13.trk", {17, 18}},
+        {"heavy_mixed_scale_2.trk", {1, 2, 3, 9, 10, 23}},
+        {"heavy_mixed_scale_13.trk", {1, 2, 3, 9, 10, 13, 17, 18, 23}},
+    };
+    std::map<std::string, Bytes> by_name;
+    for (ShapeTrack& t : shape_corpus()) {
+        by_name[t.file_name] = std::move(t.bytes);
+    }
+    for (const auto& [name, kinds] : kinds_of) {
+        ASSERT_EQ(by_name.count(name), 1u) << name;
+        const Bytes& bytes = by_name[name];
+        const DerivedPositions p = validate_track(bytes).positions;
+        ASSERT_EQ(p.object_count, 32'767) << name;
+        std::set<std::tuple<int, int, int, int>> figures;
+        std::set<int> kinds_seen;
+        for (int i = 0; i < p.object_count; ++i) {
+            const auto at = static_cast<std::size_t>(p.object_table_position) + 2 + 8 * i;
+            const std::uint8_t kind = read_u8(bytes, at);
+            const int column = read_i16(bytes, at + 2) / 2;
+            const int row = 511 - read_i16(bytes, at + 4) / 2;
+            const int angle = read_u8(bytes, at + 7);
+            const std::optional<int> margin = visibility_margin(kind, p.scale_divisor);
+            ASSERT_TRUE(margin) << name << " record " << i << " of kind " << int{kind};
+            EXPECT_TRUE(column >= *margin && column <= 510 - *margin && row >= *margin &&
+                        row <= 510 - *margin)
+                << name << " record " << i << " at (" << column << ", " << row << ")";
+            // Dots and posts do not turn; angles 244 to 255 turn like 0 to 11.
+            const int turn = kind == 9 || kind == 10 ? 0 : (angle + 61 - 1) % 244 + 1;
+            EXPECT_TRUE(figures.insert({kind, column, row, turn}).second)
+                << name << " record " << i << " repeats an earlier figure";
+            kinds_seen.insert(kind);
+        }
+        EXPECT_EQ(kinds_seen, kinds) << name;
     }
 }
 

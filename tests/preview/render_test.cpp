@@ -6,6 +6,7 @@
 #include <random>
 
 #include "expectedcolours.h"
+#include "heavytracks.h"
 #include "imagecompare.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
@@ -141,29 +142,111 @@ TEST(Render, MatchesTheSlowFormsOnRandomTracks) {
     }
 }
 
-// The savings change no pixel: every track rendered with each of them, with
-// both and with neither must give the same image.
-void expect_savings_change_nothing(const std::vector<std::uint8_t>& bytes,
-                                   const std::string& name) {
+TEST(Render, HeaviestTracksOfLinesOnlyMatchTheSlowForms) {
+    // The slow forms walk every step of every line; with fills (pixel by
+    // pixel, none skipped) the heavy buildings would take minutes.
+    NoTextDrawer text;
+    for (const samplegen::HeavyTrack which :
+         {samplegen::HeavyTrack::kRoadsScale1, samplegen::HeavyTrack::kMixedScale2}) {
+        LoadedTrack track(samplegen::heavy_track(which).build());
+        ASSERT_FALSE(track.invalid);
+        Preview preview;
+        render_track(track.document, preview, text, [](const Image*) {});
+        EXPECT_TRUE(testing::same_pixels(*preview.base_image, slow::render(track.document).image,
+                                         samplegen::heavy_track_name(which)));
+    }
+}
+
+// The savings of the object overlay, each one a bit of a combination.
+constexpr unsigned kRepeatedFigures = 1;
+constexpr unsigned kPaintedSeeds = 2;
+constexpr unsigned kLinesOffImage = 4;
+constexpr unsigned kClippedWalk = 8;
+constexpr unsigned kRunsAsSpans = 16;
+constexpr int kSavingCount = 5;
+constexpr unsigned kAllSavings = (1u << kSavingCount) - 1;
+const char* const kSavingNames[kSavingCount] = {
+    "repeated figures", "painted seeds", "lines off the image", "clipped walk", "runs as spans"};
+
+ObjectOverlayOptions savings(unsigned bits) {
+    ObjectOverlayOptions o;
+    o.skip_repeated_figures = (bits & kRepeatedFigures) != 0;
+    o.skip_painted_seeds = (bits & kPaintedSeeds) != 0;
+    o.lines.skip_off_image = (bits & kLinesOffImage) != 0;
+    o.lines.clip_before_walk = (bits & kClippedWalk) != 0;
+    o.lines.runs_as_spans = (bits & kRunsAsSpans) != 0;
+    return o;
+}
+
+std::string describe(unsigned bits) {
+    std::string text = "with";
+    for (int i = 0; i < kSavingCount; ++i) {
+        if ((bits & (1u << i)) != 0) {
+            text += std::string(" [") + kSavingNames[i] + "]";
+        }
+    }
+    return bits == 0 ? "without savings" : text;
+}
+
+// The savings change no pixel: the track rendered with each combination of
+// them must give the image it gives with the reference combination.
+void expect_savings_change_nothing(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                   unsigned reference, const std::vector<unsigned>& combinations) {
     LoadedTrack track(bytes);
     ASSERT_FALSE(track.invalid) << name;
     StripedTextDrawer text;
-    const Image plain = render_with(track.document, {false, false}, text);
-    for (const ObjectOverlayOptions options :
-         {ObjectOverlayOptions{true, false}, ObjectOverlayOptions{false, true},
-          ObjectOverlayOptions{true, true}}) {
-        ASSERT_TRUE(testing::same_pixels(render_with(track.document, options, text), plain, name))
-            << "repeated figures " << options.skip_repeated_figures << ", painted seeds "
-            << options.skip_painted_seeds;
+    const Image expected = render_with(track.document, savings(reference), text);
+    for (const unsigned bits : combinations) {
+        ASSERT_TRUE(
+            testing::same_pixels(render_with(track.document, savings(bits), text), expected, name))
+            << describe(bits) << " against " << describe(reference);
     }
+}
+
+// Against none at all: each saving alone, all but each one, and all.
+void expect_any_savings_change_nothing(const std::vector<std::uint8_t>& bytes,
+                                       const std::string& name) {
+    std::vector<unsigned> combinations = {kAllSavings};
+    for (int i = 0; i < kSavingCount; ++i) {
+        combinations.push_back(1u << i);
+        combinations.push_back(kAllSavings & ~(1u << i));
+    }
+    expect_savings_change_nothing(bytes, name, 0, combinations);
+}
+
+// All savings against all but one, for each one but those listed.
+void expect_each_saving_changes_nothing(const std::vector<std::uint8_t>& bytes,
+                                        const std::string& name, unsigned always = 0) {
+    std::vector<unsigned> all_but_one;
+    for (int i = 0; i < kSavingCount; ++i) {
+        if ((always & (1u << i)) == 0) {
+            all_but_one.push_back(kAllSavings & ~(1u << i));
+        }
+    }
+    expect_savings_change_nothing(bytes, name, kAllSavings, all_but_one);
 }
 
 TEST(Render, SavingsKeepEveryPixelOnRandomTracks) {
     std::mt19937 rng(99);
-    for (int i = 0; i < 150; ++i) {
-        expect_savings_change_nothing(testing::random_track(rng, {300, 25}).build(),
-                                      "savings-" + std::to_string(i));
+    for (int i = 0; i < 60; ++i) {
+        expect_any_savings_change_nothing(testing::random_track(rng, {300, 25}).build(),
+                                          "savings-" + std::to_string(i));
     }
+}
+
+TEST(Render, SavingsKeepEveryPixelOnTheHeaviestTracks) {
+    // Without the painted-seed saving the 32,767 buildings take some 14 s
+    // here (that saving is tried on the piled-up buildings below).
+    for (const samplegen::HeavyTrack which : samplegen::kHeavyTracks) {
+        const auto bytes = samplegen::heavy_track(which).build();
+        expect_each_saving_changes_nothing(bytes, samplegen::heavy_track_name(which),
+                                           kPaintedSeeds);
+    }
+    // The roads, which no fill saving touches, also with no saving at all
+    // and with the lines walked every step from the start.
+    const auto roads = samplegen::heavy_track(samplegen::HeavyTrack::kRoadsScale1).build();
+    expect_savings_change_nothing(roads, "roads", kAllSavings,
+                                  {0, kRepeatedFigures | kPaintedSeeds});
 }
 
 TEST(Render, SavingsKeepEveryPixelOnPiledUpBuildings) {
@@ -189,9 +272,9 @@ TEST(Render, SavingsKeepEveryPixelOnPiledUpBuildings) {
                                         static_cast<std::int16_t>(coordinate(rng)),
                                         static_cast<std::uint8_t>(angle(rng))});
     }
-    expect_savings_change_nothing(one_spot.build(), "one-spot");
-    expect_savings_change_nothing(turning.build(), "turning");
-    expect_savings_change_nothing(random_spots.build(), "random-spots");
+    expect_any_savings_change_nothing(one_spot.build(), "one-spot");
+    expect_any_savings_change_nothing(turning.build(), "turning");
+    expect_each_saving_changes_nothing(random_spots.build(), "random-spots");
 }
 
 TEST(Render, SavingsKeepEveryPixelWhenRoadsOfTwoColoursRepeat) {
@@ -201,7 +284,7 @@ TEST(Render, SavingsKeepEveryPixelWhenRoadsOfTwoColoursRepeat) {
     b.scale_divisor = 20;
     b.objects = {{1, 500, 500, 0},  {2, 500, 500, 61},  {1, 500, 500, 0},
                  {13, 500, 500, 0}, {13, 500, 500, 10}, {13, 500, 500, 0}};
-    expect_savings_change_nothing(b.build(), "roads");
+    expect_any_savings_change_nothing(b.build(), "roads");
     LoadedTrack track(b.build());
     StripedTextDrawer text;
     const Image image = render_with(track.document, {}, text);

@@ -13,7 +13,7 @@ namespace {
 struct CornerCase {
     const char* what;
     int x, y, angle, w, l;
-    float k;
+    RadianFactor k;
     std::array<Point, 4> corners;
 };
 
@@ -78,7 +78,7 @@ const CornerCase kCases[] = {
      0,
      77,
      77,
-     kRadiansPerDegree,
+     RadianFactor::kBuildings,
      {{{333, 178}, {333, 332}, {179, 178}, {179, 332}}}},
     {"pass 4, angle 30",
      256,
@@ -86,7 +86,7 @@ const CornerCase kCases[] = {
      30,
      77,
      77,
-     kRadiansPerDegree,
+     RadianFactor::kBuildings,
      {{{365, 254}, {257, 364}, {255, 146}, {147, 256}}}},
     {"pass 5, angle 183",
      200,
@@ -94,7 +94,7 @@ const CornerCase kCases[] = {
      183,
      5,
      38,
-     kRadiansPerDegreeThin,
+     RadianFactor::kThin,
      {{{195, 262}, {205, 262}, {195, 338}, {205, 338}}}},
     {"pass 5, angle 184",
      200,
@@ -102,7 +102,7 @@ const CornerCase kCases[] = {
      184,
      5,
      38,
-     kRadiansPerDegreeThin,
+     RadianFactor::kThin,
      {{{196, 262}, {206, 262}, {194, 338}, {204, 338}}}},
     {"pass 3, scale 122, a half",
      468,
@@ -110,7 +110,7 @@ const CornerCase kCases[] = {
      90,
      25,
      65,
-     kRadiansPerDegree,
+     RadianFactor::kBuildings,
      {{{442, 103}, {406, 69}, {531, 7}, {494, -27}}}},
     {"pass 5, scale 45, a half",
      32,
@@ -118,7 +118,7 @@ const CornerCase kCases[] = {
      139,
      4,
      34,
-     kRadiansPerDegreeThin,
+     RadianFactor::kThin,
      {{{0, -7}, {3, -14}, {61, 22}, {65, 15}}}},
     {"pass 3, scale 47, near halves",
      65,
@@ -126,7 +126,7 @@ const CornerCase kCases[] = {
      151,
      65,
      169,
-     kRadiansPerDegree,
+     RadianFactor::kBuildings,
      {{{-103, -2}, {-15, -98}, {145, 227}, {233, 132}}}},
     {"pass 4, scale 29, near halves",
      106,
@@ -134,7 +134,7 @@ const CornerCase kCases[] = {
      51,
      106,
      106,
-     kRadiansPerDegree,
+     RadianFactor::kBuildings,
      {{{235, 203}, {30, 256}, {182, -2}, {-23, 51}}}},
     {"pass 5, scale 6, near halves",
      33,
@@ -142,7 +142,7 @@ const CornerCase kCases[] = {
      24,
      33,
      258,
-     kRadiansPerDegreeThin,
+     RadianFactor::kThin,
      {{{262, 156}, {224, 209}, {-158, -143}, {-196, -89}}}},
     {"pass 5, scale 1, angle 183",
      250,
@@ -150,7 +150,7 @@ const CornerCase kCases[] = {
      183,
      200,
      1550,
-     kRadiansPerDegreeThin,
+     RadianFactor::kThin,
      {{{48, -1300}, {448, -1300}, {52, 1800}, {452, 1800}}}},
     {"pass 5, scale 255",
      100,
@@ -158,7 +158,7 @@ const CornerCase kCases[] = {
      0,
      0,
      6,
-     kRadiansPerDegreeThin,
+     RadianFactor::kThin,
      {{{106, 200}, {106, 200}, {94, 200}, {94, 200}}}},
 };
 
@@ -174,9 +174,9 @@ TEST(ObjectCorners, WorkedExamples) {
 
 TEST(ObjectCorners, AnglesBeyondAFullTurnRepeatTheFirstTwelve) {
     for (int a = 244; a <= 255; ++a) {
-        for (const auto& [w, l, k] : {std::tuple{12, 31, kRadiansPerDegree},
-                                      {77, 77, kRadiansPerDegree},
-                                      {5, 38, kRadiansPerDegreeThin}}) {
+        for (const auto& [w, l, k] : {std::tuple{12, 31, RadianFactor::kBuildings},
+                                      {77, 77, RadianFactor::kBuildings},
+                                      {5, 38, RadianFactor::kThin}}) {
             EXPECT_EQ(rotated_rectangle_corners(300, 200, a, w, l, k),
                       rotated_rectangle_corners(300, 200, a - 244, w, l, k))
                 << "angle " << a;

@@ -165,11 +165,11 @@ Render render(const TrackDocument& document) {
     struct Pass {
         std::vector<int> kinds;
         int wc, lc;
-        float k;
+        RadianFactor k;
     };
-    const Pass passes[] = {{{17, 18}, 6200, 15900, 0.0174533f},
-                           {{13}, 6200, 6200, 0.0174533f},
-                           {{1, 2, 3, 23}, 400, 3100, 0.01745f}};
+    const Pass passes[] = {{{17, 18}, 6200, 15900, RadianFactor::kBuildings},
+                           {{13}, 6200, 6200, RadianFactor::kBuildings},
+                           {{1, 2, 3, 23}, 400, 3100, RadianFactor::kThin}};
     for (int p = 0; p < 3; ++p) {
         const int w = passes[p].wc / s / 2;
         const int l = passes[p].lc / s / 2;

@@ -1,5 +1,6 @@
 #include "shapecorpus.h"
 
+#include "heavytracks.h"
 #include "objectplacer.h"
 #include "samplerandom.h"
 #include "support/trackbuilder.h"
@@ -198,6 +199,10 @@ std::vector<ShapeTrack> shape_corpus() {
         }
         add(out, "objects_many.trk", b);
     }
+    // The heaviest tracks to draw: 32,767 figures, all distinct, all shown.
+    for (const HeavyTrack which : kHeavyTracks) {
+        add(out, std::string(heavy_track_name(which)) + ".trk", heavy_track(which));
+    }
 
     // Files the tool refuses.
     {
@@ -235,8 +240,9 @@ std::vector<ShapeTrack> shape_corpus() {
         auto bytes = b.build();
         write_i16(bytes, b.object_table_position(), 500);  // records beyond the file
         add_refused(out, "object_count_too_large.trk", bytes);
+        // Bit 15 set: a table without records, drawn with no objects.
         write_i16(bytes, b.object_table_position(), -1);
-        add_refused(out, "object_count_negative.trk", bytes);
+        out.push_back({"object_count_negative.trk", bytes, true});
     }
     {
         TrackBuilder b;

@@ -1,8 +1,8 @@
 // Small tracks of every section shape, for the fuzzers' seed corpus and
 // for trying the tool on corner cases: no terrain runs, no objects, an
 // empty tail, the info section at the very end, many runs, every object
-// kind, figures at the visibility limits, the scale extremes, and a few
-// files that the tool must refuse. Never fails.
+// kind, figures at the visibility limits, the scale extremes, the heaviest
+// tracks to draw, and a few files that the tool must refuse. Never fails.
 #pragma once
 
 #include <cstdint>
