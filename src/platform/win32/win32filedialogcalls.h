@@ -1,7 +1,8 @@
 // The Win32 calls behind the file dialogs, behind a small seam so that
 // tests can see exactly what a dialog is given and answer for the user
 // (choose a path, cancel, fail, hand back a path longer than the buffer).
-// Each call has the Win32 function's contract.
+// Each call has the Win32 function's contract; the real dialogs refuse a
+// typed path longer than 259 characters with a message (LongPathGuard).
 #pragma once
 
 #include <windows.h>

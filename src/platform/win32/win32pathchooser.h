@@ -6,9 +6,11 @@
 // title and one filter entry, selected. The initial path is split at its
 // last backslash into the starting folder and the file-name box. The
 // result is the chosen or typed path exactly (no extension added), or the
-// empty text on a cancel or a failure. The path buffer holds every path
-// Windows allows (32,767 UTF-16 units); a longer answer is refused with a
-// message to the user and comes back empty, never cut. The process's
+// empty text on a cancel or a failure. Paths are limited to 259
+// characters: the dialog refuses a longer one with a message and stays
+// open. The path buffer holds every path Windows allows (32,767 UTF-16
+// units) all the same, and an answer that does not fit it is refused with
+// the same message and comes back empty, never cut. The process's
 // current directory is the same after a dialog as before it, also where
 // Windows does not honour OFN_NOCHANGEDIR (the open-file dialog).
 #pragma once
@@ -20,6 +22,7 @@
 
 #include "track/pathchooser.h"
 #include "win32filedialogcalls.h"
+#include "win32longpathguard.h"
 #include "win32path.h"
 
 namespace rb::platform::win32 {
@@ -31,7 +34,7 @@ public:
     // Units of the path buffer: the longest path plus its terminating NUL.
     static constexpr std::size_t kPathUnits = kMaxSystemPathUnits + 1;
     // What the user is told when the path does not fit.
-    static constexpr const wchar_t* kTooLong = L"Problem: Pfad zu lang (höchstens 32767 Zeichen)";
+    static constexpr const wchar_t* kTooLong = kPathTooLong;
 
     explicit Win32PathChooser(FileDialogCalls& calls = system_file_dialog_calls())
         : calls_(calls) {}
