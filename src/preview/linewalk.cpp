@@ -28,8 +28,15 @@ __extension__ typedef unsigned __int128 Wide;
 // measured slower than single steps: each pixel of a column is a cache
 // line of its own, and a loop per run only adds to that.)
 constexpr std::int64_t kSpanMinimum = 4;
+// Walks of fewer pixels go as one.
+constexpr std::int64_t kHalvesMinimum = 32;
 
+// Track figures stay in 32 bits, whose division takes a fraction of the
+// time of the wider ones.
 std::uint64_t divide(Wide numerator, std::uint64_t denominator) {
+    if ((numerator >> 32) == 0 && (denominator >> 32) == 0) {
+        return static_cast<std::uint32_t>(numerator) / static_cast<std::uint32_t>(denominator);
+    }
     if ((numerator >> 64) == 0) {
         return static_cast<std::uint64_t>(numerator) / denominator;
     }
@@ -206,18 +213,19 @@ void walk_clipped(std::span<std::uint32_t> pixels, int width, int height, int x1
         s.r = stepped + (two_n & stays);
         s.at += major_step + (minor_step & ~stays);
     };
-    const std::int64_t half = left / 2;
-    WalkState second = state_at(line, k.first + half, x_major, row);
+    // Short walks are not worth the division that finds the second half.
+    const std::int64_t half = left >= kHalvesMinimum ? left / 2 : 0;
+    WalkState second = half > 0 ? state_at(line, k.first + half, x_major, row) : w;
     for (std::int64_t i = 0; i < half; ++i) {
         out[w.at] = pixel;
         out[second.at] = pixel;
         step(w);
         step(second);
     }
-    // The second half has the odd pixel, if any; it steps past the end
-    // only when there is none.
-    if ((left & 1) != 0) {
+    // The rest (the odd pixel, or a short walk whole) after the first half.
+    for (std::int64_t i = 2 * half; i < left; ++i) {
         out[second.at] = pixel;
+        step(second);
     }
 }
 

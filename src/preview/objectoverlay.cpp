@@ -2,7 +2,6 @@
 // fills, the placement radius, and the savings that keep every pixel as it
 // would be without them. Reads only records inside the document.
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "borderfill.h"
@@ -151,7 +150,18 @@ void draw_marks(Image& image, const std::vector<Record>& records,
 // position and the turn, which form the key.
 class DrawnFigures {
 public:
-    explicit DrawnFigures(bool enabled) : enabled_(enabled) {}
+    // At most `figures` figures are offered.
+    DrawnFigures(bool enabled, std::size_t figures) : enabled_(enabled) {
+        if (enabled) {
+            std::size_t slots = kMinimumSlots;
+            while (slots < 2 * figures) {
+                slots *= 2;
+                --shift_;
+            }
+            slots_.assign(slots, kNone);
+            mask_ = slots - 1;
+        }
+    }
 
     // True when the figure must be drawn; remembers it.
     bool first_time(const Record& r, int turn, Colour colour) {
@@ -159,34 +169,49 @@ public:
             return true;
         }
         if (!(colour == colour_)) {
-            keys_.clear();
+            for (const std::size_t slot : used_) {
+                slots_[slot] = kNone;
+            }
+            used_.clear();
             colour_ = colour;
-            last_ = kNone;
         }
         // Positions of visible figures lie in 0..510: nine bits each.
         const std::uint32_t key = (static_cast<std::uint32_t>(r.column) << 17) |
                                   (static_cast<std::uint32_t>(r.row) << 8) |
                                   static_cast<std::uint32_t>(turn);
-        if (key == last_) {
-            return false;
+        // Open addressing, at most half full: a few probes. The slot is the
+        // top bits of a multiplicative hash, which depend on every key bit.
+        for (auto slot = static_cast<std::size_t>((key * kHashFactor) >> shift_);;
+             slot = (slot + 1) & mask_) {
+            if (slots_[slot] == key) {
+                return false;
+            }
+            if (slots_[slot] == kNone) {
+                slots_[slot] = key;
+                used_.push_back(slot);
+                return true;
+            }
         }
-        last_ = key;
-        return keys_.insert(key).second;
     }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::size_t kMinimumSlots = 64;
+    static constexpr int kMinimumShift = 64 - 6;  // 2^6 slots
+    static constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
     bool enabled_;
     Colour colour_{};
-    std::uint32_t last_ = kNone;
-    std::unordered_set<std::uint32_t> keys_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+    int shift_ = kMinimumShift;
+    std::vector<std::size_t> used_;
 };
 
 void draw_figures(Image& image, const std::vector<Record>& records, const FigurePass& pass,
                   int scale, Colour fill, const ObjectOverlayOptions& options) {
     const int w = pass.width_constant / scale / 2;
     const int l = pass.length_constant / scale / 2;
-    DrawnFigures drawn(options.skip_repeated_figures);
+    DrawnFigures drawn(options.skip_repeated_figures, records.size());
     BorderFiller filler(pass.filled ? image.width() : 0, pass.filled ? image.height() : 0);
 
     for (const Record& r : records) {
