@@ -35,7 +35,7 @@ void ImageControl::show_image(const preview::Image* image) {
         painted_.clear();
         painted_width_ = painted_height_ = 0;
         setAttribute(Qt::WA_OpaquePaintEvent, false);
-        repaint();
+        update();
         return;
     }
     // The control takes the image's size; where the image covers it, no
@@ -44,7 +44,7 @@ void ImageControl::show_image(const preview::Image* image) {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     const QRect dirty = changed_rect();
     if (!dirty.isEmpty()) {
-        repaint(dirty);
+        update(dirty);
     }
 }
 

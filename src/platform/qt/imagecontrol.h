@@ -1,9 +1,10 @@
 // The image control: paints the current pixels of the image it was given
 // at its top-left corner, unscaled and unconverted, and reports mouse
-// clicks on it as control events. Showing repaints before it returns, and
-// repaints only the part of the control whose pixels differ from what it
-// painted last. The image is not owned: it
-// must outlive its showing.
+// clicks on it as control events. Showing queues a repaint of only the
+// part of the control whose pixels differ from what it painted last; Qt
+// paints it with the next events it processes (the loop's next poll, which
+// follows at once), so showing never waits on the window system. The
+// image is not owned: it must outlive its showing.
 #pragma once
 
 #include <QPoint>

@@ -7,14 +7,17 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPushButton>
+#include <QWindow>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
+#include "eventpointer.h"
 #include "eventqueue.h"
 #include "imagecontrol.h"
 #include "mainwindow.h"
@@ -62,6 +65,8 @@ QRect to_qrect(const shell::Rect& r) {
 struct QtShellPlatform::Impl {
     EventQueue events;
     std::unique_ptr<MainWindow> window;
+    // Made with the window's native window; gone before the window goes.
+    std::unique_ptr<EventPointer> pointer;
     std::map<int, StaticText*> texts;
     std::map<int, ImageControl*> images;
     QtPathChooser chooser;
@@ -102,6 +107,9 @@ bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {
     window.move(spec.screen_x, spec.screen_y);
     window.show();
     impl_->chooser.set_owner(&window);
+    if (QWindow* native = window.windowHandle()) {
+        impl_->pointer = std::make_unique<EventPointer>(*native);
+    }
     return window.isVisible() && window.windowHandle() != nullptr;
 }
 
@@ -168,6 +176,16 @@ shell::ClientPoint QtShellPlatform::pointer_position() {
     if (!window) {
         return {};
     }
+    // The poll has just handled the window's events: while the pointer is
+    // in the window, its last motion is where it is, and asking the window
+    // system again would cost a round trip.
+    if (impl_->pointer) {
+        if (const std::optional<QPoint> known = impl_->pointer->position(window->size())) {
+            return {known->x(), known->y()};
+        }
+    }
+    // The pointer may still lie inside the client area over a window that
+    // covers ours, where this window gets no motion: ask for it.
     const QPoint client = window->mapFromGlobal(QCursor::pos());
     if (!window->rect().contains(client)) {
         return {};
@@ -191,6 +209,7 @@ void QtShellPlatform::destroy_main_window() {
     impl_->chooser.set_owner(nullptr);
     impl_->texts.clear();
     impl_->images.clear();
+    impl_->pointer.reset();
     impl_->window.reset();
     impl_->events.clear();
 }

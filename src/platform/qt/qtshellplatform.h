@@ -1,7 +1,10 @@
 // The shell's window system over Qt Widgets: the main window, static
 // texts, the image control and push buttons, the event queue and its
-// poll, the polled pointer, sleeping, the caption font, the file dialogs
-// and real files. Needs a QApplication (DesktopApplication) for its whole
+// poll, the pointer (from the window's own events while it is in the
+// window, asked of the window system otherwise), sleeping, the caption
+// font, the file dialogs and real files. What set_text and show_image
+// change is painted by the next poll (or the next dialog), not before
+// they return. Needs a QApplication (DesktopApplication) for its whole
 // life; every operation runs on the thread that made it. Controls are
 // found by their object names "control-N" (N the control number).
 #pragma once

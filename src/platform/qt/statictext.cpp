@@ -11,10 +11,10 @@ StaticText::StaticText(QWidget* parent) : QWidget(parent) {
 
 void StaticText::set_text(const QString& text) {
     if (text == text_) {
-        return;  // already on screen
+        return;  // already shown, or queued to be
     }
     text_ = text;
-    repaint();
+    update();
 }
 
 int StaticText::needed_height() const {

@@ -16,7 +16,8 @@ public:
     explicit StaticText(QWidget* parent);
 
     const QString& text() const { return text_; }
-    // Replaces the whole text; repaints before it returns.
+    // Replaces the whole text; the control is painted anew with the next
+    // events Qt processes, not before this returns.
     void set_text(const QString& text);
     // The height the whole text needs at the control's width.
     int needed_height() const;

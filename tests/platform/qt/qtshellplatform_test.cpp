@@ -1,6 +1,7 @@
 // The Qt window system under the offscreen platform: the main window and
-// its controls, keyboard focus, the event queue, pointer polling and the
-// image control's painting.
+// its controls, keyboard focus, the event queue, the pointer answered from
+// the window's events or asked for, and what the controls paint by the
+// next poll.
 #include "platform/qt/qtshellplatform.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ namespace {
 
 using shell::PolledEvent;
 
+// A screen position right of and below the main window.
+constexpr QPoint kOutside(1270, 1010);
+
 class QtPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,6 +39,9 @@ protected:
             platform.create_control(spec);
         }
         window = control<QWidget>(shell::kLogDisplay)->window();
+        // Every test starts with the pointer outside the window: the
+        // offscreen cursor reports crossings only when it moves.
+        QCursor::setPos(kOutside);
         QCoreApplication::processEvents();
         drain();
     }
@@ -157,7 +164,7 @@ TEST_F(QtPlatformTest, StaticTextsBreakLinesAtCrLfAndSixLogLinesFitTheLogDisplay
     EXPECT_EQ(log->text(), QString::fromUtf8("Datei wählen"));
 }
 
-TEST_F(QtPlatformTest, AStaticTextIsPaintedAtOnceAndCutAtTheBottom) {
+TEST_F(QtPlatformTest, AStaticTextIsPaintedByTheNextPollAndCutAtTheBottom) {
     auto* coordinates = control<StaticText>(shell::kCoordinateDisplay);
     const auto text_area = [&] {
         return window->screen()
@@ -167,9 +174,12 @@ TEST_F(QtPlatformTest, AStaticTextIsPaintedAtOnceAndCutAtTheBottom) {
     };
     const QImage empty = text_area();
     platform.set_text(shell::kCoordinateDisplay, "120 , 37");
+    EXPECT_EQ(text_area(), empty) << "set_text queues the paint and does not wait for it";
+    drain();
     const QImage first = text_area();
-    EXPECT_NE(first, empty) << "painted before set_text returned";
+    EXPECT_NE(first, empty) << "painted by the poll";
     platform.set_text(shell::kCoordinateDisplay, "7 , 8");
+    drain();
     EXPECT_NE(text_area(), first);
     // Ten lines in a 24-pixel control: what does not fit is cut off.
     platform.set_text(shell::kCoordinateDisplay, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
@@ -292,7 +302,7 @@ TEST_F(QtPlatformTest, ADragIsReportedOnceWhenThePointerMovesPastTheDragDistance
     EXPECT_TRUE(drain().empty()) << "no drag without the button held";
 }
 
-TEST_F(QtPlatformTest, ThePointerIsPolledInClientCoordinatesAndMinusOneOutside) {
+TEST_F(QtPlatformTest, ThePointerIsInClientCoordinatesAndMinusOneOutside) {
     struct Case {
         QPoint client;
         shell::ClientPoint expected;
@@ -300,15 +310,58 @@ TEST_F(QtPlatformTest, ThePointerIsPolledInClientCoordinatesAndMinusOneOutside) 
     const std::vector<Case> cases = {
         {{0, 0}, {0, 0}},       {{100, 200}, {100, 200}}, {{549, 719}, {549, 719}},
         {{550, 100}, {-1, -1}}, {{100, 720}, {-1, -1}},   {{-1, 5}, {-1, -1}},
-        {{5, -1}, {-1, -1}},
+        {{5, -1}, {-1, -1}},    {{300, 400}, {300, 400}},
     };
+    // As the loop asks: the poll handles the window's events first. The
+    // pointer comes into, moves in and leaves the window as the cases go.
     for (const Case& c : cases) {
         QCursor::setPos(window->mapToGlobal(c.client));
+        drain();
         EXPECT_EQ(platform.pointer_position(), c.expected) << c.client.x() << ", " << c.client.y();
     }
 }
 
-TEST_F(QtPlatformTest, TheImageControlPaintsTheCurrentPixelsBeforeShowingReturns) {
+TEST_F(QtPlatformTest, InTheWindowThePointerIsWhereItsLastEventPutIt) {
+    QWindow* native = window->windowHandle();
+    ASSERT_NE(native, nullptr);
+    QCursor::setPos(window->mapToGlobal(QPoint(100, 200)));
+    drain();
+    ASSERT_EQ(platform.pointer_position(), (shell::ClientPoint{100, 200}));
+    // Motion the window system reports, with the cursor left where it was:
+    // the answer follows the events, not a fresh question.
+    QTest::mouseMove(native, QPoint(300, 400));
+    drain();
+    ASSERT_EQ(window->mapFromGlobal(QCursor::pos()), QPoint(100, 200));
+    EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{300, 400}));
+    QTest::mouseMove(native, QPoint(12, 34));
+    drain();
+    EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{12, 34}));
+}
+
+TEST_F(QtPlatformTest, WhenTheEventsCannotTellThePointerIsAskedFor) {
+    QWindow* native = window->windowHandle();
+    ASSERT_NE(native, nullptr);
+    QCursor::setPos(window->mapToGlobal(QPoint(100, 200)));
+    drain();
+    QTest::mouseMove(native, QPoint(300, 400));
+    drain();
+    ASSERT_EQ(platform.pointer_position(), (shell::ClientPoint{300, 400}));
+    QCursor::setPos(window->mapToGlobal(QPoint(600, 100)));
+    drain();
+    ASSERT_EQ(platform.pointer_position(), (shell::ClientPoint{-1, -1})) << "left the window";
+    // Over a window that covers ours the pointer is in our client area but
+    // our window hears nothing of it: only asking finds it.
+    QCursor::setPos(window->mapToGlobal(QPoint(70, 80)));
+    EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{70, 80}));
+    // A modal dialog takes the events: the window asks until it hears again.
+    drain();
+    QEvent blocked(QEvent::WindowBlocked);
+    QCoreApplication::sendEvent(native, &blocked);
+    QCursor::setPos(window->mapToGlobal(QPoint(90, 95)));
+    EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{90, 95}));
+}
+
+TEST_F(QtPlatformTest, TheImageControlShowsTheCurrentPixelsByTheNextPoll) {
     preview::Image image;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -318,6 +371,7 @@ TEST_F(QtPlatformTest, TheImageControlPaintsTheCurrentPixelsBeforeShowingReturns
         }
     }
     const auto expect_on_screen = [&](const char* when) {
+        drain();
         const QImage shown = on_screen();
         ASSERT_EQ(shown.size(), QSize(image.width(), image.height()));
         int wrong = 0;
@@ -331,13 +385,22 @@ TEST_F(QtPlatformTest, TheImageControlPaintsTheCurrentPixelsBeforeShowingReturns
     platform.show_image(shell::kPreviewControl, &image);
     expect_on_screen("first show");
     // The control paints what the image holds now: change a disk and a
-    // far corner, show the same image again, with no event processing.
+    // far corner, show the same image again.
     image.disk(300, 100, 17, {255, 0, 0});
     image.plot(511, 559, {1, 2, 3});
     platform.show_image(shell::kPreviewControl, &image);
     expect_on_screen("after the change");
     platform.show_image(shell::kPreviewControl, &image);
     expect_on_screen("unchanged");
+    // Several shows before one poll, each after a change somewhere else:
+    // the poll paints every change, not only the last one's.
+    image.disk(60, 60, 30, {0, 0, 255});
+    platform.show_image(shell::kPreviewControl, &image);
+    image.box(400, 450, 20, 90, {9, 9, 9});
+    platform.show_image(shell::kPreviewControl, &image);
+    image.plot(0, 0, {200, 100, 50});
+    platform.show_image(shell::kPreviewControl, &image);
+    expect_on_screen("three shows, one poll");
 
     preview::Image other;
     other.box(0, 0, other.width(), other.height(), {0, 100, 150});
@@ -346,11 +409,25 @@ TEST_F(QtPlatformTest, TheImageControlPaintsTheCurrentPixelsBeforeShowingReturns
     expect_on_screen("another image");
 }
 
+TEST_F(QtPlatformTest, ShowingQueuesTheRepaintForTheNextPoll) {
+    preview::Image image;
+    image.box(0, 0, image.width(), image.height(), {10, 20, 30});
+    platform.show_image(shell::kPreviewControl, &image);
+    drain();
+    image.disk(256, 256, 40, {255, 0, 0});
+    platform.show_image(shell::kPreviewControl, &image);
+    EXPECT_EQ(on_screen().pixel(256, 256), qRgb(10, 20, 30)) << "showing does not wait";
+    drain();
+    EXPECT_EQ(on_screen().pixel(256, 256), qRgb(255, 0, 0));
+}
+
 TEST_F(QtPlatformTest, WithNoImageTheControlShowsTheWindowBackground) {
     preview::Image image;
     image.box(0, 0, image.width(), image.height(), {255, 0, 0});
     platform.show_image(shell::kPreviewControl, &image);
+    drain();
     platform.show_image(shell::kPreviewControl, nullptr);
+    drain();
     const QImage shown = on_screen();
     const QRgb background = window->palette().color(QPalette::Window).rgb();
     EXPECT_EQ(shown.pixel(0, 0), background);
