@@ -1,14 +1,19 @@
-// What the Windows end-to-end test cannot see from the X server: finds the
-// top-level window with the given title (another process's, through the
-// shared Wine server) and prints its geometry as the system reports it,
-// one "key values" line each:
-//   window L T R B        the outer rectangle, screen coordinates
-//   client X Y W H        the client area's screen origin and its size
-//   close X Y             a screen point on the close box (WM_NCHITTEST)
-//   style S exstyle E     the window's styles, hexadecimal
-//   focus N               the control number of the focused child, 0 for none
-// Usage: win32probe TITLE. Exit status 0 found, 1 not found, 2 usage.
+// What the Windows end-to-end test cannot see from the X server: finds a
+// top-level window by its title (another process's, through the shared
+// Wine server) and prints what the system says of it, one "key values"
+// line each, text as UTF-8.
+//   win32probe TITLE
+//     window L T R B        the outer rectangle, screen coordinates
+//     client X Y W H        the client area's screen origin and its size
+//     close X Y             a screen point on the close box (WM_NCHITTEST)
+//     style S exstyle E     the window's styles, hexadecimal
+//     focus N               the control number of the focused child, 0 for none
+//   win32probe --name-box TITLE
+//     name-box TEXT         what the file dialog's file-name box holds
+// Exit status 0 found, 1 not found, 2 usage.
 #include <windows.h>
+
+#include <dlgs.h>
 
 #include <cstdio>
 #include <string>
@@ -18,6 +23,18 @@ namespace {
 // Looked for this far in from the right edge of the window.
 constexpr int kCloseBoxSearch = 80;
 constexpr int kCloseBoxInset = 4;
+constexpr int kMostTextUnits = 4096;
+
+std::string utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                            size, nullptr, nullptr);
+    }
+    return out;
+}
 
 // A point of the caption row, from the right, that the window itself calls
 // its close box: the row halfway between the outer top and the client
@@ -34,17 +51,7 @@ bool find_close_box(HWND window, const RECT& outer, const POINT& client_origin, 
     return false;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fputs("usage: win32probe TITLE\n", stderr);
-        return 2;
-    }
-    HWND window = FindWindowW(nullptr, argv[1]);
-    if (!window) {
-        return 1;
-    }
+int describe_window(HWND window) {
     RECT outer{};
     RECT client{};
     POINT origin{0, 0};
@@ -70,4 +77,37 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("focus %d\n", focus);
     return 0;
+}
+
+int describe_name_box(HWND dialog) {
+    HWND box = GetDlgItem(dialog, cmb13);
+    if (!box) {
+        box = GetDlgItem(dialog, edt1);
+    }
+    if (!box) {
+        return 1;
+    }
+    // WM_GETTEXT itself: GetWindowTextW does not ask another process's
+    // controls for their text.
+    std::wstring text(kMostTextUnits, L'\0');
+    const LRESULT length =
+        SendMessageW(box, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    std::printf("name-box %s\n", utf8(text).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const bool name_box = argc == 3 && std::wstring(argv[1]) == L"--name-box";
+    if (argc != 2 && !name_box) {
+        std::fputs("usage: win32probe [--name-box] TITLE\n", stderr);
+        return 2;
+    }
+    const HWND window = FindWindowW(nullptr, argv[argc - 1]);
+    if (!window) {
+        return 1;
+    }
+    return name_box ? describe_name_box(window) : describe_window(window);
 }

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""End-to-end test of the Windows desktop tool under Wine.
+
+Runs the real ringblocker.exe in the display and Wine prefix that
+tools/test-windows.sh made (DISPLAY, WINEPREFIX), drives it with xdotool and
+reads the screen back with xwd: the title and the client size as the system
+reports them (win32probe.exe), a load by typing the track's path into the
+real "Datei wählen", the preview against ringblocker-cli.exe render of the
+same track, the red disk and the coordinates under the pointer, a click
+that places a block, a save under the proposed "_x" name whose bytes must
+equal ringblocker-cli.exe place at the same pixel, and the close box, after
+which the tool must end with status 0. Every wait polls with a deadline; the
+tool is ended on every way out.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_e2e import (Desktop, Failure, colours, differing_pixels,  # noqa: E402
+                         placement_radius, read_bmp, read_xwd, wait_for, RED, MAP_SIDE)
+
+TITLE = "Kestrova Ringblocker"
+OPEN_TITLE = "Datei wählen"
+SAVE_TITLE = "Save Track"
+CLIENT_SIZE = (550, 720)
+WINDOW_CORNER = (10, 10)
+PREVIEW_AT = (10, 10)          # the preview control in the client area
+LOAD_BUTTON = (325, 592)       # centres of the buttons, client coordinates
+SAVE_BUTTON = (425, 592)
+COORDINATES = (10, 580, 150, 24)
+CAPTION_BOX = (30, 530, 482, 30)  # where the track's name is drawn
+WHITE = (255, 255, 255)
+WAIT_SECONDS = 20
+OVERALL_SECONDS = 150
+
+
+def windows_path(path):
+    """Wine's drive Z: is the Unix root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Wine:
+    def __init__(self, runner, env):
+        self.runner, self.env = runner, env
+
+    def run(self, *args):
+        done = subprocess.run([self.runner, *args], env=self.env, capture_output=True,
+                              timeout=WAIT_SECONDS)
+        return done.returncode, done.stdout.decode("utf-8", "replace"), \
+            done.stderr.decode("utf-8", "replace")
+
+    def check(self, *args):
+        status, out, err = self.run(*args)
+        if status != 0:
+            raise Failure(f"{os.path.basename(args[0])} {' '.join(args[1:2])} failed "
+                          f"with status {status}: {err.strip()}")
+        return out
+
+
+def probe(wine, probe_exe, *args):
+    """The probe's "key values" lines as a dict of lists, or None."""
+    status, out, _ = wine.run(probe_exe, *args)
+    if status != 0:
+        return None
+    found = {}
+    for line in out.splitlines():
+        key, _, values = line.partition(" ")
+        found[key] = values.split(" ") if key != "name-box" else values
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("wine", "app", "cli", "probe", "samples"):
+        parser.add_argument("--" + name, required=True)
+    parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
+    args = parser.parse_args()
+    for name in ("wine", "app", "cli", "probe", "samples", "keep"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
+    signal.alarm(OVERALL_SECONDS)
+
+    prefix = os.environ.get("WINEPREFIX", "")
+    if not os.path.exists(os.path.join(prefix, ".rb-ready")) or not os.environ.get("DISPLAY"):
+        print("windows e2e: no test prefix or display; run it through tools/test-windows.sh",
+              file=sys.stderr)
+        return 1
+
+    workdir = tempfile.mkdtemp(prefix="ringblocker-win-e2e-")
+    desktop = Desktop(workdir)
+    desktop.env = dict(os.environ)
+    wine = Wine(args.wine, desktop.env)
+    window = None
+    try:
+        track_path = os.path.join(workdir, "e2etrack.trk")
+        shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track_path)
+        track = open(track_path, "rb").read()
+        reference_bmp = os.path.join(workdir, "reference.bmp")
+        wine.check(args.cli, "render", windows_path(track_path), windows_path(reference_bmp))
+        reference = read_bmp(reference_bmp)
+        if (reference.width, reference.height) != (512, 560):
+            raise Failure(f"render gave {reference.width} x {reference.height}")
+
+        desktop.app_log = os.path.join(workdir, "ringblocker.log")
+        with open(desktop.app_log, "wb") as log:
+            desktop.app = subprocess.Popen([args.wine, args.app], cwd=workdir, env=desktop.env,
+                                           stdin=subprocess.DEVNULL, stdout=log,
+                                           stderr=subprocess.STDOUT)
+        window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+
+        # Title, client size and corner, as X and as the system see them.
+        name = desktop.run("xdotool", "getwindowname", str(window)).strip()
+        if name != TITLE:
+            raise Failure(f"title {name!r}")
+        seen = wait_for("the probe to find the window", lambda: probe(wine, args.probe, TITLE))
+        left, top, right, bottom = map(int, seen["window"])
+        client_x, client_y, client_w, client_h = map(int, seen["client"])
+        if (client_w, client_h) != CLIENT_SIZE:
+            raise Failure(f"client size {client_w} x {client_h}")
+        if (left, top) != WINDOW_CORNER:
+            raise Failure(f"window at {left}, {top}")
+        info = desktop.window_info(window)
+        x_corner = (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]))
+        x_size = (int(info["Width"]), int(info["Height"]))
+        if x_corner != (left, top) or x_size != (right - left, bottom - top):
+            raise Failure(f"X shows the window at {x_corner}, {x_size}; "
+                          f"Windows at {(left, top)}, {(right - left, bottom - top)}")
+        if "close" not in seen:
+            raise Failure("no close box on the caption")
+
+        def screen(x, y):
+            return client_x + x, client_y + y
+
+        def shot_at(x, y):
+            """Client coordinates in a shot of the X window."""
+            return client_x - left + x, client_y - top + y
+
+        # Load through the real dialog, typing the track's path.
+        desktop.move(*screen(*LOAD_BUTTON))
+        desktop.click()
+        dialog = wait_for("the open-file dialog", lambda: desktop.visible_window("^Datei w"))
+        dialog_title = desktop.run("xdotool", "getwindowname", str(dialog)).strip()
+        if dialog_title != OPEN_TITLE:
+            raise Failure(f"open dialog title {dialog_title!r}")
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "type", "--delay", "2", windows_path(track_path))
+        desktop.run("xdotool", "key", "Return")
+        wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+
+        # The preview on screen is the render, pixel for pixel, apart from
+        # the glyphs of the caption.
+        px0, py0 = shot_at(*PREVIEW_AT)
+        cx, cy, cw, ch = CAPTION_BOX
+
+        def preview_differences(shot):
+            wrong = differing_pixels(shot, reference, px0, py0, 512, 560)
+            return [(x, y) for x, y in wrong
+                    if not (cx <= x < cx + cw and cy <= y < cy + ch)]
+
+        def preview_matches():
+            shot = desktop.shot(window)
+            return shot if not preview_differences(shot) else None
+        try:
+            loaded = wait_for("the preview to match the render", preview_matches)
+        except Failure:
+            shot = desktop.shot(window)
+            wrong = preview_differences(shot)
+            shot.write_png(os.path.join(args.keep, "e2e-windows-preview.png"))
+            raise Failure(f"{len(wrong)} preview pixels differ from the render, first {wrong[:5]}")
+        caption = loaded.crop(px0 + cx, py0 + cy, cw, ch)
+        if bytes(WHITE) not in colours(caption):
+            raise Failure("no caption drawn")
+
+        # Hover: the disk under the pointer and the coordinates. Wine put
+        # the pointer at the screen's centre when the tool started.
+        radius = placement_radius(track)
+        hx, hy = 200, 150
+        desktop.move(*screen(PREVIEW_AT[0] + hx, PREVIEW_AT[1] + hy))
+
+        def red_at(x, y):
+            return lambda: (lambda s: s if s.pixel(px0 + x, py0 + y) == RED else None)(
+                desktop.shot(window))
+        hovered = wait_for("the red disk", red_at(hx, hy))
+        outside = (hx + radius + 3, hy)
+        if outside[0] < MAP_SIDE and \
+                hovered.pixel(px0 + outside[0], py0 + outside[1]) != reference.pixel(*outside):
+            raise Failure("the disk reaches beyond its radius")
+        coordinates = shot_at(COORDINATES[0], COORDINATES[1]) + COORDINATES[2:]
+        text_at = hovered.crop(*coordinates)
+        if len(colours(text_at)) < 2:
+            raise Failure("no coordinates shown")
+        desktop.move(*screen(PREVIEW_AT[0] + 300, PREVIEW_AT[1] + 300))
+        moved = wait_for("the disk to follow", red_at(300, 300))
+        if moved.crop(*coordinates).rows == text_at.rows:
+            raise Failure("the coordinates did not change with the pointer")
+        desktop.move(*screen(PREVIEW_AT[0] + hx, PREVIEW_AT[1] + hy))
+        wait_for("the same coordinates again",
+                 lambda: desktop.shot(window).crop(*coordinates).rows == text_at.rows)
+
+        # Click: the disk stays as a mark once the pointer leaves the map.
+        desktop.click()
+        desktop.move(*screen(540, 700))
+
+        def mark_kept():
+            shot = desktop.shot(window)
+            far = (hx + radius + 3, hy)
+            if shot.pixel(px0 + hx, py0 + hy) != RED:
+                return None
+            if far[0] < MAP_SIDE and shot.pixel(px0 + far[0], py0 + far[1]) != reference.pixel(*far):
+                return None
+            return shot
+        wait_for("the placed mark", mark_kept)
+
+        # Save under the proposed name; the bytes are those of place.
+        expected_path = os.path.join(workdir, "expected.trk")
+        wine.check(args.cli, "place", windows_path(track_path), str(hx), str(hy), "-o",
+                   windows_path(expected_path))
+        expected = open(expected_path, "rb").read()
+        desktop.move(*screen(*SAVE_BUTTON))
+        desktop.click()
+        dialog = wait_for("the save dialog", lambda: desktop.visible_window(f"^{SAVE_TITLE}$"))
+        proposed = wait_for("the proposed name",
+                            lambda: (probe(wine, args.probe, "--name-box", SAVE_TITLE) or {})
+                            .get("name-box"))
+        if proposed != "e2etrack_x.trk":
+            raise Failure(f"proposed {proposed!r}")
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "key", "Return")
+        saved_path = os.path.join(workdir, "e2etrack_x.trk")
+        wait_for("the saved file", lambda: os.path.exists(saved_path)
+                 and os.path.getsize(saved_path) == len(expected))
+        if open(saved_path, "rb").read() != expected:
+            raise Failure("the saved track differs from place at the same pixel")
+
+        # The close box ends the tool with status 0.
+        close_x, close_y = map(int, seen["close"])
+        desktop.move(close_x, close_y)
+        desktop.click()
+        try:
+            status = desktop.app.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("the tool did not end after its close box was clicked")
+        if status != 0:
+            raise Failure(f"exit status {status}")
+        print("windows desktop e2e: 1 passed, 0 failed")
+        return 0
+    except Failure as failure:
+        if window is not None and desktop.app and desktop.app.poll() is None:
+            try:
+                desktop.shot(window).write_png(os.path.join(args.keep, "e2e-windows-failure.png"))
+            except Exception:  # the failure report must not hide the failure
+                pass
+        print(f"windows desktop e2e failed: {failure}\n{desktop.app_output()}", file=sys.stderr)
+        return 1
+    finally:
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
