@@ -196,6 +196,22 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             command(wparam, lparam);
             return 0;
+        case WM_ACTIVATE:
+            // A button keeps the focus across a dialog or another window:
+            // remembered when the window goes inactive, given back when it
+            // is active again.
+            if (LOWORD(wparam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                focus_to_restore_ =
+                    std::find(buttons_.begin(), buttons_.end(), focus) != buttons_.end() ? focus
+                                                                                         : nullptr;
+                return 0;
+            }
+            if (focus_to_restore_ && IsWindow(focus_to_restore_)) {
+                SetFocus(focus_to_restore_);
+                return 0;
+            }
+            return DefWindowProcW(window_, message, wparam, lparam);
         case WM_NCDESTROY: {
             const HWND ending = window_;
             SetWindowLongPtrW(ending, GWLP_USERDATA, 0);

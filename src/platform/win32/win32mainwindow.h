@@ -10,7 +10,9 @@
 // buttons (a press is queued as event type 0) and image controls. Tab and
 // Shift+Tab go through an accelerator table and cycle the keyboard focus
 // between the push buttons in creation order, also from no focus; Space
-// presses the focused button (the button's own handling). Everything runs
+// presses the focused button (the button's own handling). A button that has
+// the focus has it again when the window is active again after a dialog or
+// another window; with no button focused, no control has it. Everything runs
 // on the thread that made the window.
 #pragma once
 
@@ -76,6 +78,8 @@ private:
     std::map<int, std::unique_ptr<ImageControl>> images_;
     // In creation order, which is the order Tab visits them.
     std::vector<HWND> buttons_;
+    // The button that had the focus when the window went inactive.
+    HWND focus_to_restore_ = nullptr;
 };
 
 }  // namespace rb::platform::win32

@@ -114,6 +114,35 @@ TEST_F(EventPollTest, SpaceWithNoButtonFocusedPressesNothing) {
     EXPECT_EQ(settle(), std::vector<PolledEvent>{});
 }
 
+TEST_F(EventPollTest, TheFocusedButtonHasTheFocusAgainAfterAnotherWindow) {
+    struct Case {
+        int tabs;  // Tab presses before the other window comes
+        HWND expected;
+    };
+    const std::vector<Case> cases = {
+        {0, main},  // no control had it: none has it
+        {1, control(shell::kLoadButton)},
+        {2, control(shell::kSaveButton)},
+    };
+    for (const Case& c : cases) {
+        SetFocus(main);
+        for (int i = 0; i < c.tabs; ++i) {
+            key(VK_TAB);
+            settle();
+        }
+        const HWND other = CreateWindowExW(0, L"BUTTON", L"other", WS_POPUP | WS_VISIBLE, 700, 100,
+                                           200, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(other, nullptr);
+        SetForegroundWindow(other);
+        settle();
+        ASSERT_EQ(GetForegroundWindow(), other);
+        SetForegroundWindow(main);
+        settle();
+        EXPECT_EQ(GetFocus(), c.expected) << c.tabs << " Tab";
+        DestroyWindow(other);
+    }
+}
+
 TEST_F(EventPollTest, TheCloseBoxIsACloseRequestAndTheWindowStays) {
     RECT outer{};
     GetWindowRect(main, &outer);
