@@ -23,7 +23,7 @@ cmake --build "$build"
 source "$root/tools/wine-env.sh"
 trap rb_wine_stop EXIT
 started=$SECONDS
-rb_wine_start
 rb_wine_start_display
+rb_wine_start
 echo "Wine prefix ready in $((SECONDS - started)) s"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

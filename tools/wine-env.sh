@@ -1,8 +1,10 @@
 # Wine for the Windows build's tests and for tools/run-windows.sh. Source
 # this file, then:
+#   rb_wine_start_display  an Xvfb of its own on a free display (GUI tests);
+#                          call it first: Wine's desktop takes the display
+#                          that is set when the prefix's services start
 #   rb_wine_start          a fresh 64-bit WINEPREFIX in a temp folder, set up as
 #                          the tests need it, with one persistent wineserver
-#   rb_wine_start_display  an Xvfb of its own on a free display (GUI tests)
 #   rb_wine_stop           ends the server and the Xvfb, removes the prefix
 # Settings, each measured on Debian 12's Wine 8:
 # - WINEDLLOVERRIDES: no Mono or Gecko installer; winedbg.exe disabled, so a
@@ -19,8 +21,14 @@
 
 rb_wine_fonts_dir=/usr/share/wine/fonts
 
+rb_wine_dir() {
+    if [[ -z "${RB_WINE_DIR:-}" ]]; then
+        RB_WINE_DIR="$(mktemp -d "${TMPDIR:-/tmp}/rb-wine.XXXXXX")"
+    fi
+}
+
 rb_wine_start() {
-    RB_WINE_DIR="$(mktemp -d "${TMPDIR:-/tmp}/rb-wine.XXXXXX")"
+    rb_wine_dir
     export WINEPREFIX="$RB_WINE_DIR/prefix"
     export WINEARCH=win64
     export WINEDEBUG=-all
@@ -47,15 +55,17 @@ REG
     env -u DISPLAY wine regedit /S "$RB_WINE_DIR/settings.reg" >>"$RB_WINE_DIR/wineboot.log" 2>&1
     wineserver -w
     wineserver -p
-    # The first program of a server starts Wine's services, which live as
-    # long as the server and keep that program's stdout and stderr: start
-    # them here, on the log, or they hold the first test's pipes open and
-    # ctest waits for them for good.
-    env -u DISPLAY wine cmd /c exit </dev/null >>"$RB_WINE_DIR/wineboot.log" 2>&1
+    # The first program of a server starts Wine's services and desktop,
+    # which live as long as the server and keep that program's stdout and
+    # stderr: start them here, on the log, or they hold the first test's
+    # pipes open and ctest waits for them for good. The desktop keeps the
+    # display set now (none: no window can open in this prefix).
+    wine cmd /c exit </dev/null >>"$RB_WINE_DIR/wineboot.log" 2>&1
     touch "$WINEPREFIX/.rb-ready"
 }
 
 rb_wine_start_display() {
+    rb_wine_dir
     local n
     for n in $(seq 90 190); do
         if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
