@@ -22,10 +22,13 @@ cmake --build "$fuzz"
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 "$root/tools/make-seed-corpus.sh" "$corpus/seed"
+# The seed corpus holds the heaviest tracks to draw (32,767 figures), which
+# take about 2 s each under the sanitizers and the fuzzer's tracing: a
+# timeout of 10 s still catches a render that hangs.
 for target in fuzz_track fuzz_after_valid fuzz_file_layer; do
     mkdir -p "$corpus/$target"
     echo "fuzzing $target for ${seconds}s"
     "$fuzz/fuzz/$target" "$corpus/$target" "$corpus/seed" -dict="$root/fuzz/track.dict" \
-        -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$corpus/$target-" 2>&1 | tail -n 12
 done
