@@ -3,18 +3,40 @@
 // our UTF-8 text, unpaired surrogates included, so any name Windows allows
 // reaches the file layer unchanged. The narrow argv is not used: it holds
 // the names in the ANSI code page, where many cannot be spelt. The console
-// is switched to UTF-8 so the messages' bytes show as written.
+// is switched to UTF-8 so the messages' bytes show as written, and back to
+// its own code page when the program ends (the console outlives us).
 #include <windows.h>
 
 #include <shellapi.h>
+
+#include <cstdlib>
 
 #include "platform/commandline.h"
 #include "win32text.h"
 
 namespace rb::platform {
 
+namespace {
+
+UINT console_code_page_before = 0;
+
+void restore_console_code_page() {
+    SetConsoleOutputCP(console_code_page_before);
+}
+
+void use_utf8_console() {
+    // 0 without a console: then there is nothing to switch.
+    console_code_page_before = GetConsoleOutputCP();
+    if (console_code_page_before != 0 && console_code_page_before != CP_UTF8 &&
+        SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit(restore_console_code_page);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
-    SetConsoleOutputCP(CP_UTF8);
+    use_utf8_console();
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) {
