@@ -150,18 +150,8 @@ void draw_marks(Image& image, const std::vector<Record>& records,
 // position and the turn, which form the key.
 class DrawnFigures {
 public:
-    // At most `figures` figures are offered.
-    DrawnFigures(bool enabled, std::size_t figures) : enabled_(enabled) {
-        if (enabled) {
-            std::size_t slots = kMinimumSlots;
-            while (slots < 2 * figures) {
-                slots *= 2;
-                --shift_;
-            }
-            slots_.assign(slots, kNone);
-            mask_ = slots - 1;
-        }
-    }
+    explicit DrawnFigures(bool enabled)
+        : enabled_(enabled), slots_(enabled ? kMinimumSlots : 0, kNone) {}
 
     // True when the figure must be drawn; remembers it.
     bool first_time(const Record& r, int turn, Colour colour) {
@@ -179,10 +169,24 @@ public:
         const std::uint32_t key = (static_cast<std::uint32_t>(r.column) << 17) |
                                   (static_cast<std::uint32_t>(r.row) << 8) |
                                   static_cast<std::uint32_t>(turn);
-        // Open addressing, at most half full: a few probes. The slot is the
-        // top bits of a multiplicative hash, which depend on every key bit.
+        if (!insert(key)) {
+            return false;
+        }
+        // At most half full, so that a probe ends soon; the table grows
+        // only as far as one colour's run of figures needs.
+        if (2 * used_.size() > slots_.size()) {
+            grow();
+        }
+        return true;
+    }
+
+private:
+    // Open addressing. The slot is the top bits of a multiplicative hash,
+    // which depend on every bit of the key. False when the key is there.
+    bool insert(std::uint32_t key) {
+        const std::size_t mask = slots_.size() - 1;
         for (auto slot = static_cast<std::size_t>((key * kHashFactor) >> shift_);;
-             slot = (slot + 1) & mask_) {
+             slot = (slot + 1) & mask) {
             if (slots_[slot] == key) {
                 return false;
             }
@@ -194,7 +198,20 @@ public:
         }
     }
 
-private:
+    void grow() {
+        std::vector<std::uint32_t> keys;
+        keys.reserve(used_.size());
+        for (const std::size_t slot : used_) {
+            keys.push_back(slots_[slot]);
+        }
+        slots_.assign(2 * slots_.size(), kNone);
+        --shift_;
+        used_.clear();
+        for (const std::uint32_t key : keys) {
+            insert(key);
+        }
+    }
+
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::size_t kMinimumSlots = 64;
     static constexpr int kMinimumShift = 64 - 6;  // 2^6 slots
@@ -202,7 +219,6 @@ private:
     bool enabled_;
     Colour colour_{};
     std::vector<std::uint32_t> slots_;
-    std::size_t mask_ = 0;
     int shift_ = kMinimumShift;
     std::vector<std::size_t> used_;
 };
@@ -211,7 +227,7 @@ void draw_figures(Image& image, const std::vector<Record>& records, const Figure
                   int scale, Colour fill, const ObjectOverlayOptions& options) {
     const int w = pass.width_constant / scale / 2;
     const int l = pass.length_constant / scale / 2;
-    DrawnFigures drawn(options.skip_repeated_figures, records.size());
+    DrawnFigures drawn(options.skip_repeated_figures);
     BorderFiller filler(pass.filled ? image.width() : 0, pass.filled ? image.height() : 0);
 
     for (const Record& r : records) {
