@@ -46,14 +46,21 @@ def windows_path(path):
 
 
 class Wine:
+    """Runs a Windows program to its end. Its output goes through files: a
+    helper process Wine starts on the way may live on with the program's
+    output handles, and a pipe would then never end."""
+
     def __init__(self, runner, env):
         self.runner, self.env = runner, env
 
     def run(self, *args):
-        done = subprocess.run([self.runner, *args], env=self.env, capture_output=True,
-                              timeout=WAIT_SECONDS)
-        return done.returncode, done.stdout.decode("utf-8", "replace"), \
-            done.stderr.decode("utf-8", "replace")
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = subprocess.run([self.runner, *args], env=self.env, stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=err, timeout=WAIT_SECONDS).returncode
+            out.seek(0)
+            err.seek(0)
+            return (status, out.read().decode("utf-8", "replace"),
+                    err.read().decode("utf-8", "replace"))
 
     def check(self, *args):
         status, out, err = self.run(*args)
