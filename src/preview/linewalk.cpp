@@ -47,8 +47,7 @@ std::uint64_t ceil_divide(Wide numerator, std::uint64_t denominator) {
     return divide(numerator + denominator - 1, denominator);
 }
 
-// Every step from the start, each pixel tested: the form the savings are
-// checked against.
+// Every step from the start, each pixel tested: the walk without savings.
 void walk_every_step(std::span<std::uint32_t> pixels, int width, int height, int x1, int y1, int x2,
                      int y2, std::uint32_t pixel) {
     // 64 bits keep the error term from overflowing.
@@ -95,9 +94,8 @@ struct StepRange {
     std::int64_t last;
 };
 
-// Steps from 0 to n inside [0, extent) along an axis that starts at `from`
-// and moves by `step` (+1 or -1) per unit: the units u with
-// 0 <= from + step u <= extent - 1.
+// Along an axis that starts at `from` and moves by `step` (+1 or -1) a
+// unit: the units u from 0 to `units` with 0 <= from + step u < extent.
 StepRange units_inside(std::int64_t from, int step, std::int64_t extent, std::int64_t units) {
     StepRange r{0, units};
     if (step > 0) {
