@@ -109,6 +109,27 @@ TEST_F(FileLayerTest, AFileBeingReadMayBeReadByOthersToo) {
     EXPECT_TRUE(second.file) << second.error;
 }
 
+TEST_F(FileLayerTest, NobodyCanChangeAFileWhileItIsBeingRead) {
+    // Shared for reading only: the size taken at opening stays the size.
+    write_all(file(L"a.trk"), kOld);
+    Win32FileAccess files;
+    OpenedFile opened = files.open_for_reading(utf8(file(L"a.trk")));
+    ASSERT_TRUE(opened.file) << opened.error;
+    const HANDLE writer =
+        CreateFileW(file(L"a.trk").wstring().c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE) {
+        CloseHandle(writer);
+    }
+    opened.file.reset();
+    const HANDLE after = CreateFileW(file(L"a.trk").wstring().c_str(), GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(after, INVALID_HANDLE_VALUE) << "closing the file must release it";
+    CloseHandle(after);
+}
+
 TEST_F(FileLayerTest, RefusesToReadWhatIsNoFileOnDisk) {
     fs::create_directories(file(L"folder.trk"));
     Win32FileAccess files;
