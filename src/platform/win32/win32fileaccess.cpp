@@ -153,7 +153,7 @@ OpenedFile Win32FileAccess::open_for_reading(const std::string& path) {
     }
     const DWORD attributes = calls_.get_attributes(system.path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {nullptr, kIsFolder};
+        return {nullptr, kIsFolder, true};
     }
     const HANDLE file = calls_.create_file(system.path.c_str(), GENERIC_READ, FILE_SHARE_READ,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
@@ -165,7 +165,7 @@ OpenedFile Win32FileAccess::open_for_reading(const std::string& path) {
     LARGE_INTEGER size{};
     if (calls_.file_type(file) != FILE_TYPE_DISK) {
         calls_.close(file);
-        return {nullptr, kNotAFile};
+        return {nullptr, kNotAFile, true};
     }
     if (!calls_.file_size(file, &size) || size.QuadPart < 0) {
         const std::string why = last_error_text();

@@ -136,19 +136,23 @@ TEST_F(FileLayerTest, RefusesToReadWhatIsNoFileOnDisk) {
     struct Case {
         std::string path;
         std::string error;  // empty: any system reason
+        // Something is there that is not a file: the document says it
+        // cannot read it, instead of taking it for a cancel.
+        bool not_regular;
     };
     const std::vector<Case> cases = {
-        {utf8(file(L"folder.trk")), Win32FileAccess::kIsFolder},
-        {utf8(file(L"missing.trk")), ""},
-        {"", "no file name"},
-        {"NUL", Win32FileAccess::kNotAFile},
-        {utf8(file(L"NUL")), Win32FileAccess::kNotAFile},
-        {"\\\\.\\NUL", Win32FileAccess::kNotAFile},
-        {"a\xF6.trk", "the name is not valid UTF-8 text"},
+        {utf8(file(L"folder.trk")), Win32FileAccess::kIsFolder, true},
+        {utf8(file(L"missing.trk")), "", false},
+        {"", "no file name", false},
+        {"NUL", Win32FileAccess::kNotAFile, true},
+        {utf8(file(L"NUL")), Win32FileAccess::kNotAFile, true},
+        {"\\\\.\\NUL", Win32FileAccess::kNotAFile, true},
+        {"a\xF6.trk", "the name is not valid UTF-8 text", false},
     };
     for (const Case& c : cases) {
         const OpenedFile opened = files.open_for_reading(c.path);
         EXPECT_FALSE(opened.file) << c.path;
+        EXPECT_EQ(opened.not_regular, c.not_regular) << c.path;
         EXPECT_FALSE(opened.error.empty()) << c.path;
         if (!c.error.empty()) {
             EXPECT_EQ(opened.error, c.error) << c.path;
