@@ -22,6 +22,7 @@
 #include "imagecontrol.h"
 #include "mainwindow.h"
 #include "platform/nativefiles.h"
+#include "platform/posix/currentfolder.h"
 #include "qtpathchooser.h"
 #include "qttext.h"
 #include "qttextdrawer.h"
@@ -84,7 +85,9 @@ QtShellPlatform::QtShellPlatform() : impl_(std::make_unique<Impl>()) {
 QtShellPlatform::~QtShellPlatform() = default;
 
 std::string QtShellPlatform::current_directory() {
-    return to_utf8(QDir::toNativeSeparators(QDir::currentPath()));
+    // Bytes, not QDir's decoded text: a folder name that is not UTF-8 would
+    // come back as another folder's name.
+    return posix::current_folder();
 }
 
 char QtShellPlatform::path_separator() const {
