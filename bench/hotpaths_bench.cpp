@@ -59,6 +59,7 @@ void BM_HoverStep(benchmark::State& state) {
     preview.placement_radius = static_cast<std::int16_t>(state.range(0));
     struct : rb::preview::PreviewView {
         void show_image(const Image*) override {}
+        void show_change(const Image&, const rb::preview::PixelRect&) override {}
         void set_coordinate_text(std::string_view) override {}
     } view;
     int x = 0;

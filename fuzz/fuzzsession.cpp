@@ -17,6 +17,7 @@ constexpr int kPointShift = -2;
 class NullView final : public preview::PreviewView {
 public:
     void show_image(const preview::Image*) override {}
+    void show_change(const preview::Image&, const preview::PixelRect&) override {}
     void set_coordinate_text(std::string_view) override {}
 };
 }  // namespace

@@ -28,19 +28,30 @@ PixelRect disk_square(int x, int y, int r, const Image& image) {
     return square;
 }
 
+PixelRect whole(const Image& image) {
+    return {0, 0, image.width() - 1, image.height() - 1};
+}
+
+// What is stale in the display image before a step: the part to copy back
+// from the base. A fresh copy has nothing stale, but is new to the control
+// as a whole.
+struct DisplayState {
+    PixelRect stale;
+    bool fresh = false;
+};
+
 // Display image := a copy of the base image. A whole copy is some 1.1 MB a
 // step, the largest part of a hover step; while the display is known to
 // differ from the base only inside the last disk's square, copying back
 // those rows gives the same pixels. Returns the part to copy back now.
-PixelRect prepare_display(Preview& preview) {
+DisplayState prepare_display(Preview& preview) {
     const Image& base = *preview.base_image;
     const Image* display = preview.display_image ? &*preview.display_image : nullptr;
     if (display && display->width() == base.width() && display->height() == base.height()) {
-        return preview.display_matches_base ? preview.display_stale
-                                            : PixelRect{0, 0, base.width() - 1, base.height() - 1};
+        return {preview.display_matches_base ? preview.display_stale : whole(base)};
     }
     preview.display_image = base;
-    return {};
+    return {{}, true};
 }
 
 void copy_from_base(const Image& base, Image& display, int y, int left, int right) {
@@ -53,13 +64,16 @@ void copy_from_base(const Image& base, Image& display, int y, int left, int righ
                 display.pixels().begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void copy_base_into_display(Preview& preview) {
-    const PixelRect stale = prepare_display(preview);
+// Returns the part of the display image that changed.
+PixelRect copy_base_into_display(Preview& preview) {
+    const DisplayState state = prepare_display(preview);
+    const PixelRect& stale = state.stale;
     for (int y = stale.top; !stale.empty() && y <= stale.bottom; ++y) {
         copy_from_base(*preview.base_image, *preview.display_image, y, stale.left, stale.right);
     }
     preview.display_matches_base = true;
     preview.display_stale = {};
+    return state.fresh ? whole(*preview.display_image) : stale;
 }
 
 // The copy of the base image with the disk on it, each display pixel
@@ -68,7 +82,8 @@ void copy_base_into_display(Preview& preview) {
 // painting after writes the disk's pixels twice: with the largest radius,
 // which covers the whole image, that doubles the step.)
 void hover_preview(Preview& preview, PreviewView& view) {
-    const PixelRect stale = prepare_display(preview);
+    const DisplayState state = prepare_display(preview);
+    const PixelRect& stale = state.stale;
     const Image& base = *preview.base_image;
     Image& display = *preview.display_image;
     const int x = preview.tracked_x;
@@ -76,14 +91,11 @@ void hover_preview(Preview& preview, PreviewView& view) {
     const int r = preview.placement_radius;
     const PixelRect square = disk_square(x, y, r, display);
     const std::uint32_t red = colour_table()[kDiskColourEntry].pixel();
-    const int top = square.empty()  ? stale.top
-                    : stale.empty() ? square.top
-                                    : std::min(stale.top, square.top);
-    const int bottom = square.empty()  ? stale.bottom
-                       : stale.empty() ? square.bottom
-                                       : std::max(stale.bottom, square.bottom);
+    // Only the rows of the old and the new disk change, and only within
+    // the columns of either.
+    const PixelRect changed = bounding(stale, square);
     DiskRows rows(x, y, r, display.width());
-    for (int row = top; row <= bottom; ++row) {
+    for (int row = changed.top; !changed.empty() && row <= changed.bottom; ++row) {
         const RowSpan disk = row >= square.top && row <= square.bottom ? rows.row(row) : RowSpan{};
         if (!stale.empty() && row >= stale.top && row <= stale.bottom) {
             if (disk.empty()) {
@@ -105,12 +117,12 @@ void hover_preview(Preview& preview, PreviewView& view) {
     }
     preview.display_matches_base = true;
     preview.display_stale = square;
-    view.show_image(&display);
+    view.show_change(display, state.fresh ? whole(display) : changed);
 }
 
 void restore_step(Preview& preview, PreviewView& view) {
-    copy_base_into_display(preview);
-    view.show_image(&*preview.display_image);
+    const PixelRect changed = copy_base_into_display(preview);
+    view.show_change(*preview.display_image, changed);
     preview.inside = false;
     view.set_coordinate_text(kOffMapText);
 }

@@ -8,19 +8,9 @@
 #include <optional>
 
 #include "image.h"
+#include "pixelrect.h"
 
 namespace rb::preview {
-
-// Pixels left..right by top..bottom, bounds included; empty when right <
-// left or bottom < top.
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = -1;
-    int bottom = -1;
-    bool empty() const { return right < left || bottom < top; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 struct Preview {
     std::optional<Image> base_image;     // image 1

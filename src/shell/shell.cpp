@@ -17,6 +17,9 @@ public:
     void show_image(const preview::Image* image) override {
         platform_.show_image(kPreviewControl, image);
     }
+    void show_change(const preview::Image& image, const preview::PixelRect& changed) override {
+        platform_.show_image_change(kPreviewControl, image, changed);
+    }
     void set_coordinate_text(std::string_view text) override {
         platform_.set_text(kCoordinateDisplay, text);
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "preview/image.h"
+#include "preview/pixelrect.h"
 #include "preview/textdrawer.h"
 #include "shellevents.h"
 #include "track/fileaccess.h"
@@ -46,9 +47,16 @@ public:
     // and shows it at once.
     virtual void set_text(int control, std::string_view text) = 0;
     // The image control paints this image's current pixels from now on,
-    // repainted before the call returns; null shows nothing. The image
-    // must outlive its showing: show null before releasing it.
+    // repainted before the call returns or at the latest by the next
+    // poll_event (a platform may queue the paint to send it together with
+    // the texts'); null shows nothing. The image must outlive its showing:
+    // show null before releasing it.
     virtual void show_image(int control, const preview::Image* image) = 0;
+    // The image the control shows has changed only inside changed since
+    // it was last shown: only that part is painted again, as show_image
+    // paints, without comparing the rest. Any other image is shown whole.
+    virtual void show_image_change(int control, const preview::Image& image,
+                                   const preview::PixelRect& changed) = 0;
 
     // Never waits; one event per call, kEventNone when nothing is pending.
     virtual PolledEvent poll_event() = 0;

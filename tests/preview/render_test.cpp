@@ -100,6 +100,7 @@ TEST(Render, PointerTrackingShowsTheNewTrackAfterARender) {
     class NullView final : public PreviewView {
     public:
         void show_image(const Image*) override {}
+        void show_change(const Image&, const PixelRect&) override {}
         void set_coordinate_text(std::string_view) override {}
     } view;
     TrackBuilder first;

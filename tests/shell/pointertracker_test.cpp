@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,36 @@ namespace {
 constexpr Colour kBase{0, 100, 150};
 constexpr Colour kRed{255, 0, 0};
 
+// Records what is shown, and keeps the picture a control would show: a
+// whole image for show_image and for a change of another image, only the
+// changed part of the image already shown for a change of it.
 class RecordingView final : public PreviewView {
 public:
-    void show_image(const Image* image) override { shown.push_back(image); }
+    void show_image(const Image* image) override {
+        shown.push_back(image);
+        current = image;
+        picture = image ? std::optional<Image>(*image) : std::nullopt;
+    }
+    void show_change(const Image& image, const PixelRect& changed) override {
+        if (&image != current || !picture || picture->width() != image.width() ||
+            picture->height() != image.height()) {
+            show_image(&image);
+            return;
+        }
+        shown.push_back(&image);
+        for (int y = std::max(0, changed.top); y <= std::min(image.height() - 1, changed.bottom);
+             ++y) {
+            for (int x = std::max(0, changed.left); x <= std::min(image.width() - 1, changed.right);
+                 ++x) {
+                picture->plot(x, y, Colour::from_pixel(image.pixel(x, y)));
+            }
+        }
+    }
     void set_coordinate_text(std::string_view text) override { texts.emplace_back(text); }
     std::vector<const Image*> shown;
     std::vector<std::string> texts;
+    const Image* current = nullptr;
+    std::optional<Image> picture;
 };
 
 Image plain_base() {
@@ -140,7 +165,8 @@ Image noise_image(std::uint32_t seed) {
 TEST(PointerTracking, CopyingBackOnlyTheLastDiskGivesTheSamePixelsAsAWholeCopy) {
     // Random walks of hovers, departures, clicks and new renders (with new
     // radii, including disks larger than the image), compared pixel for
-    // pixel with the whole-copy form after every step.
+    // pixel with the whole-copy form after every step; and the control,
+    // painting only what each step says has changed, shows the image.
     std::uint32_t state = 12345;
     auto next = [&state](std::uint32_t bound) {
         state = state * 1103515245u + 12345u;
@@ -162,6 +188,12 @@ TEST(PointerTracking, CopyingBackOnlyTheLastDiskGivesTheSamePixelsAsAWholeCopy) 
             fast.placement_radius = slow.p.placement_radius = radii[next(6)];
             forget_display_state(fast);
             view.show_image(&*fast.base_image);  // as the renderers do
+            // The loop's tracking step follows the load in the same
+            // iteration, before any click.
+            const int x = static_cast<int>(next(600)) - 20;
+            const int y = static_cast<int>(next(640)) - 20;
+            pointer_tracking_step(x, y, fast, view);
+            slow.step(x, y);
         } else if (action < 10) {
             if (place_round_office_block(fast, *document, log)) {
                 slow.p.base_image = *slow.p.display_image;
@@ -177,6 +209,10 @@ TEST(PointerTracking, CopyingBackOnlyTheLastDiskGivesTheSamePixelsAsAWholeCopy) 
             ASSERT_TRUE(*fast.display_image == *slow.p.display_image) << "round " << round;
         }
         ASSERT_EQ(fast.inside, slow.p.inside);
+        if (view.current) {
+            ASSERT_TRUE(*view.picture == *view.current)
+                << "round " << round << ": a part said to be unchanged has changed";
+        }
     }
 }
 

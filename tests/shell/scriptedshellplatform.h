@@ -102,6 +102,11 @@ public:
             shown_pixels.emplace_back(std::nullopt);
         }
     }
+    // Recorded as a show: what the control would show is the same.
+    void show_image_change(int control, const preview::Image& image,
+                           const preview::PixelRect&) override {
+        show_image(control, &image);
+    }
     shell::PolledEvent poll_event() override {
         calls.emplace_back("poll");
         if (ticks.empty()) {

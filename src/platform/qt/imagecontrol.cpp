@@ -48,6 +48,21 @@ void ImageControl::show_image(const preview::Image* image) {
     }
 }
 
+void ImageControl::show_change(const preview::Image& image, const preview::PixelRect& changed) {
+    if (&image != image_ || painted_width_ != image.width() || painted_height_ != image.height()) {
+        show_image(&image);
+        return;
+    }
+    // What lies outside the change is on screen already, and the painted
+    // copy keeps up with each paint.
+    const QRect area =
+        QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom))
+            .intersected(rect());
+    if (!changed.empty() && !area.isEmpty()) {
+        update(area);
+    }
+}
+
 namespace {
 
 // Pixels compared at once while looking for the ends of a changed row; a

@@ -14,6 +14,7 @@
 
 #include "eventqueue.h"
 #include "preview/image.h"
+#include "preview/pixelrect.h"
 
 namespace rb::platform {
 
@@ -22,6 +23,10 @@ public:
     ImageControl(int number, EventQueue& events, QWidget* parent);
 
     void show_image(const preview::Image* image);
+    // The image shown has changed only inside changed: only that part is
+    // queued for painting, and nothing is compared. Any other image is
+    // shown as show_image shows it.
+    void show_change(const preview::Image& image, const preview::PixelRect& changed);
     const preview::Image* image() const { return image_; }
 
 protected:

@@ -168,6 +168,14 @@ void QtShellPlatform::show_image(int control, const preview::Image* image) {
     }
 }
 
+void QtShellPlatform::show_image_change(int control, const preview::Image& image,
+                                        const preview::PixelRect& changed) {
+    const auto it = impl_->images.find(control);
+    if (it != impl_->images.end()) {
+        it->second->show_change(image, changed);
+    }
+}
+
 shell::PolledEvent QtShellPlatform::poll_event() {
     // Never waits: only what is already pending is processed and queued.
     QCoreApplication::processEvents(QEventLoop::AllEvents);

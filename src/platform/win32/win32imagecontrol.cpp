@@ -110,6 +110,26 @@ void ImageControl::show_image(const preview::Image* image) {
     UpdateWindow(window_);
 }
 
+void ImageControl::show_change(const preview::Image& image, const preview::PixelRect& changed) {
+    if (!window_) {
+        return;
+    }
+    if (&image != image_ || painted_width_ != image.width() || painted_height_ != image.height()) {
+        show_image(&image);
+        return;
+    }
+    // What lies outside the change is on screen already, and the painted
+    // copy keeps up with each paint.
+    RECT area{std::max(0, changed.left), std::max(0, changed.top),
+              std::min(image.width(), changed.right + 1),
+              std::min(image.height(), changed.bottom + 1)};
+    if (area.left >= area.right || area.top >= area.bottom) {
+        return;
+    }
+    InvalidateRect(window_, &area, FALSE);
+    UpdateWindow(window_);
+}
+
 LRESULT CALLBACK ImageControl::window_proc(HWND window, UINT message, WPARAM wparam,
                                            LPARAM lparam) {
     if (message == WM_NCCREATE) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "preview/image.h"
+#include "preview/pixelrect.h"
 #include "shell/windowlayout.h"
 #include "win32eventqueue.h"
 
@@ -43,6 +44,10 @@ public:
 
     // The control takes the image's size; null shows nothing.
     void show_image(const preview::Image* image);
+    // The image shown has changed only inside changed: only that part is
+    // painted again, and nothing is compared. Any other image is shown as
+    // show_image shows it.
+    void show_change(const preview::Image& image, const preview::PixelRect& changed);
 
     // Whether a pointer dx, dy away from the press has left the drag
     // rectangle: SM_CXDRAG and SM_CYDRAG are the pixels it may move to

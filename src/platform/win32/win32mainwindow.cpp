@@ -165,6 +165,14 @@ void MainWindow::show_image(int control, const preview::Image* image) {
     }
 }
 
+void MainWindow::show_image_change(int control, const preview::Image& image,
+                                   const preview::PixelRect& changed) {
+    const auto it = images_.find(control);
+    if (it != images_.end()) {
+        it->second->show_change(image, changed);
+    }
+}
+
 bool MainWindow::translate_accelerator(MSG& msg) {
     if (!window_ || !accelerators_ || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) {
         return false;

@@ -56,6 +56,8 @@ public:
     // Static texts only; the text is shown before the call returns.
     void set_text(int control, std::string_view utf8);
     void show_image(int control, const preview::Image* image);
+    void show_image_change(int control, const preview::Image& image,
+                           const preview::PixelRect& changed);
 
     // Tab and Shift+Tab become focus moves here; true when msg was one
     // (it must then not be dispatched).

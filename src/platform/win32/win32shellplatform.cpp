@@ -58,6 +58,13 @@ void Win32ShellPlatform::show_image(int control, const preview::Image* image) {
     }
 }
 
+void Win32ShellPlatform::show_image_change(int control, const preview::Image& image,
+                                           const preview::PixelRect& changed) {
+    if (window_) {
+        window_->show_image_change(control, image, changed);
+    }
+}
+
 shell::PolledEvent Win32ShellPlatform::poll_event() {
     if (const auto queued = events_.pop()) {
         return *queued;

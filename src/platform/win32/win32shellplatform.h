@@ -36,6 +36,8 @@ public:
     void create_control(const shell::ControlSpec& spec) override;
     void set_text(int control, std::string_view text) override;
     void show_image(int control, const preview::Image* image) override;
+    void show_image_change(int control, const preview::Image& image,
+                           const preview::PixelRect& changed) override;
     shell::PolledEvent poll_event() override;
     shell::ClientPoint pointer_position() override;
     void sleep_milliseconds(int milliseconds) override;

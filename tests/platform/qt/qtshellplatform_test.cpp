@@ -409,6 +409,34 @@ TEST_F(QtPlatformTest, TheImageControlShowsTheCurrentPixelsByTheNextPoll) {
     expect_on_screen("another image");
 }
 
+TEST_F(QtPlatformTest, AChangePaintsOnlyThePartSaidToHaveChanged) {
+    preview::Image image;
+    image.box(0, 0, image.width(), image.height(), {10, 20, 30});
+    platform.show_image(shell::kPreviewControl, &image);
+    drain();
+    // Two changes before one poll, each with its part, and a pixel changed
+    // outside both: the parts are painted, the rest is taken as on screen.
+    image.box(100, 100, 20, 10, {255, 0, 0});
+    platform.show_image_change(shell::kPreviewControl, image, {100, 100, 119, 109});
+    image.plot(400, 500, {0, 255, 0});
+    platform.show_image_change(shell::kPreviewControl, image, {400, 500, 400, 500});
+    image.plot(5, 5, {0, 0, 255});
+    drain();
+    const QImage shown = on_screen();
+    EXPECT_EQ(shown.pixel(100, 100), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(119, 109), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(400, 500), qRgb(0, 255, 0));
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(10, 20, 30)) << "outside every part: not painted";
+
+    // A change of another image shows that image whole.
+    preview::Image other;
+    other.box(0, 0, other.width(), other.height(), {0, 100, 150});
+    platform.show_image_change(shell::kPreviewControl, other, {0, 0, 0, 0});
+    drain();
+    EXPECT_EQ(on_screen().pixel(300, 300), qRgb(0, 100, 150));
+    platform.show_image(shell::kPreviewControl, nullptr);
+}
+
 TEST_F(QtPlatformTest, ShowingQueuesTheRepaintForTheNextPoll) {
     preview::Image image;
     image.box(0, 0, image.width(), image.height(), {10, 20, 30});

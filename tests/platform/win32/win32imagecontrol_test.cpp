@@ -98,6 +98,25 @@ TEST_F(ImageControlTest, ShowingAgainPaintsWhatChangedSinceBeforeItReturns) {
     EXPECT_EQ(differences(shown(), rgb_of(other)), 0U);
 }
 
+TEST_F(ImageControlTest, AChangePaintsOnlyThePartSaidToHaveChangedBeforeItReturns) {
+    preview::Image image = random_image(5);
+    platform.show_image(shell::kPreviewControl, &image);
+    image.box(100, 100, 20, 10, preview::Colour{255, 0, 0});
+    std::vector<std::uint32_t> expected = rgb_of(image);
+    // A pixel changed outside the part is taken as on screen already.
+    const std::size_t outside = 5 * 512 + 5;
+    image.plot(5, 5, preview::Colour{0, 0, 255});
+    platform.show_image_change(shell::kPreviewControl, image, {100, 100, 119, 109});
+    std::vector<std::uint32_t> now = shown();
+    EXPECT_EQ(differences(now, expected), 0U);
+    EXPECT_NE(now.at(outside), rgb_of(image).at(outside));
+
+    // A change of another image shows that image whole.
+    const preview::Image other = random_image(6);
+    platform.show_image_change(shell::kPreviewControl, other, {0, 0, 0, 0});
+    EXPECT_EQ(differences(shown(), rgb_of(other)), 0U);
+}
+
 TEST_F(ImageControlTest, PaintsTheImagesCurrentPixelsWhenUncovered) {
     preview::Image image = random_image(4);
     platform.show_image(shell::kPreviewControl, &image);
