@@ -5,8 +5,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
-#include <cstring>
 
 #include "shell/shellevents.h"
 
@@ -32,8 +30,6 @@ ImageControl::ImageControl(int number, EventQueue& events, QWidget* parent)
 void ImageControl::show_image(const preview::Image* image) {
     image_ = image;
     if (!image_) {
-        painted_.clear();
-        painted_width_ = painted_height_ = 0;
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         update();
         return;
@@ -42,114 +38,20 @@ void ImageControl::show_image(const preview::Image* image) {
     // background needs painting underneath.
     resize(image_->width(), image_->height());
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    const QRect dirty = changed_rect();
-    if (!dirty.isEmpty()) {
-        update(dirty);
-    }
+    update();
 }
 
 void ImageControl::show_change(const preview::Image& image, const preview::PixelRect& changed) {
-    if (&image != image_ || painted_width_ != image.width() || painted_height_ != image.height()) {
+    if (&image != image_ || size() != QSize(image.width(), image.height())) {
         show_image(&image);
         return;
     }
-    // What lies outside the change is on screen already, and the painted
-    // copy keeps up with each paint.
+    // What lies outside the change is on screen already.
     const QRect area =
         QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom))
             .intersected(rect());
     if (!changed.empty() && !area.isEmpty()) {
         update(area);
-    }
-}
-
-namespace {
-
-// Pixels compared at once while looking for the ends of a changed row; a
-// block compare is far cheaper than one pixel at a time.
-constexpr int kBlockPixels = 16;
-
-bool same(const std::uint32_t* a, const std::uint32_t* b, int count) {
-    return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(std::uint32_t)) == 0;
-}
-
-// The first x in [from, to) where the rows differ, or to.
-int first_difference(const std::uint32_t* a, const std::uint32_t* b, int from, int to) {
-    int x = from;
-    while (x + kBlockPixels <= to && same(a + x, b + x, kBlockPixels)) {
-        x += kBlockPixels;
-    }
-    while (x < to && a[x] == b[x]) {
-        ++x;
-    }
-    return x;
-}
-
-// The last x in [from, to) where the rows differ, or from - 1.
-int last_difference(const std::uint32_t* a, const std::uint32_t* b, int from, int to) {
-    int end = to;
-    while (end - kBlockPixels >= from &&
-           same(a + end - kBlockPixels, b + end - kBlockPixels, kBlockPixels)) {
-        end -= kBlockPixels;
-    }
-    while (end > from && a[end - 1] == b[end - 1]) {
-        --end;
-    }
-    return end - 1;
-}
-
-}  // namespace
-
-QRect ImageControl::changed_rect() const {
-    const int width = image_->width();
-    const int height = image_->height();
-    if (painted_width_ != width || painted_height_ != height) {
-        return rect();
-    }
-    int left = width;
-    int right = -1;
-    int top = height;
-    int bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const std::uint32_t* now = image_->pixels().data() + at;
-        const std::uint32_t* before = painted_.data() + at;
-        if (same(now, before, width)) {
-            continue;
-        }
-        top = std::min(top, y);
-        bottom = y;
-        // Only the parts of the row outside the columns found so far can
-        // widen the rectangle.
-        left = first_difference(now, before, 0, left);
-        right = std::max(right, last_difference(now, before, right + 1, width));
-    }
-    if (bottom < 0) {
-        return {};
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-void ImageControl::remember_painted(const QRect& area) {
-    const int width = image_->width();
-    const int height = image_->height();
-    if (painted_width_ != width || painted_height_ != height) {
-        // A new size: only a paint of the whole image makes the copy whole.
-        if (!area.contains(QRect(0, 0, width, height))) {
-            painted_.clear();
-            painted_width_ = painted_height_ = 0;
-            return;
-        }
-        painted_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-        painted_width_ = width;
-        painted_height_ = height;
-    }
-    const QRect clipped = area.intersected(QRect(0, 0, width, height));
-    const std::uint32_t* now = image_->pixels().data();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(clipped.left());
-        std::copy_n(now + at, clipped.width(), painted_.data() + at);
     }
 }
 
@@ -160,7 +62,6 @@ void ImageControl::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), wrap(*image_), area);
-    remember_painted(area);
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {

@@ -1,16 +1,14 @@
 // The image control: paints the current pixels of the image it was given
 // at its top-left corner, unscaled and unconverted, and reports mouse
-// clicks on it as control events. Showing queues a repaint of only the
-// part of the control whose pixels differ from what it painted last; Qt
-// paints it with the next events it processes (the loop's next poll, which
+// clicks on it as control events. Showing queues a repaint of the whole
+// image, or for a change of the image shown of only the part that changed;
+// Qt paints it with the next events it processes (the loop's next poll, which
 // follows at once), so showing never waits on the window system. The
 // image is not owned: it must outlive its showing.
 #pragma once
 
 #include <QPoint>
 #include <QWidget>
-#include <cstdint>
-#include <vector>
 
 #include "eventqueue.h"
 #include "preview/image.h"
@@ -37,19 +35,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // The smallest rectangle holding every pixel of image_ that differs
-    // from the painted copy; the whole image when the copy does not match
-    // its size.
-    QRect changed_rect() const;
-    void remember_painted(const QRect& rect);
-
     int number_;
     EventQueue& events_;
     const preview::Image* image_ = nullptr;
-    // What the control last painted, pixel for pixel; empty when unknown.
-    std::vector<std::uint32_t> painted_;
-    int painted_width_ = 0;
-    int painted_height_ = 0;
     // The left press that may become a drag, and whether it has.
     bool left_held_ = false;
     bool drag_reported_ = false;

@@ -3,7 +3,6 @@
 # shell's ShellPlatform and open_desktop. Included by this folder's
 # CMakeLists.txt.
 add_library(ringblocker_platform_ui STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/win32changedarea.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32controlfont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32currentdirectory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32desktop.cpp

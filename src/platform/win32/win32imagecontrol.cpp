@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "shell/shellevents.h"
-#include "win32changedarea.h"
 
 namespace rb::platform::win32 {
 
@@ -25,10 +24,6 @@ BITMAPINFO describe(const preview::Image& image) {
     info.bmiHeader.biBitCount = kBitsPerPixel;
     info.bmiHeader.biCompression = BI_RGB;
     return info;
-}
-
-RECT to_rect(const PixelArea& area) {
-    return RECT{area.left, area.top, area.right + 1, area.bottom + 1};
 }
 
 }  // namespace
@@ -82,31 +77,15 @@ void ImageControl::show_image(const preview::Image* image) {
     }
     image_ = image;
     if (!image_) {
-        painted_.clear();
-        painted_width_ = painted_height_ = 0;
         InvalidateRect(window_, nullptr, TRUE);
         UpdateWindow(window_);
         return;
     }
-    const int width = image_->width();
-    const int height = image_->height();
-    RECT now{};
-    GetClientRect(window_, &now);
-    if (now.right != width || now.bottom != height) {
-        SetWindowPos(window_, nullptr, 0, 0, width, height,
+    if (!has_size_of(*image_)) {
+        SetWindowPos(window_, nullptr, 0, 0, image_->width(), image_->height(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (painted_width_ != width || painted_height_ != height) {
-        InvalidateRect(window_, nullptr, FALSE);
-    } else {
-        const PixelArea changed =
-            changed_area(image_->pixels().data(), painted_.data(), width, height);
-        if (changed.empty()) {
-            return;  // already on screen
-        }
-        const RECT area = to_rect(changed);
-        InvalidateRect(window_, &area, FALSE);
-    }
+    InvalidateRect(window_, nullptr, FALSE);
     UpdateWindow(window_);
 }
 
@@ -114,20 +93,25 @@ void ImageControl::show_change(const preview::Image& image, const preview::Pixel
     if (!window_) {
         return;
     }
-    if (&image != image_ || painted_width_ != image.width() || painted_height_ != image.height()) {
+    if (&image != image_ || !has_size_of(image)) {
         show_image(&image);
         return;
     }
-    // What lies outside the change is on screen already, and the painted
-    // copy keeps up with each paint.
-    RECT area{std::max(0, changed.left), std::max(0, changed.top),
-              std::min(image.width(), changed.right + 1),
-              std::min(image.height(), changed.bottom + 1)};
+    // What lies outside the change is on screen already.
+    const RECT area{std::max(0, changed.left), std::max(0, changed.top),
+                    std::min(image.width(), changed.right + 1),
+                    std::min(image.height(), changed.bottom + 1)};
     if (area.left >= area.right || area.top >= area.bottom) {
         return;
     }
     InvalidateRect(window_, &area, FALSE);
     UpdateWindow(window_);
+}
+
+bool ImageControl::has_size_of(const preview::Image& image) const {
+    RECT now{};
+    GetClientRect(window_, &now);
+    return now.right == image.width() && now.bottom == image.height();
 }
 
 LRESULT CALLBACK ImageControl::window_proc(HWND window, UINT message, WPARAM wparam,
@@ -206,56 +190,18 @@ LRESULT ImageControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void ImageControl::paint() {
-    // The whole bounding rectangle of what needs painting is painted, so
-    // that the copy of what is on screen stays true.
-    RECT dirty{};
-    if (GetUpdateRect(window_, &dirty, FALSE)) {
-        InvalidateRect(window_, &dirty, FALSE);
-    }
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window_, &paint);
     if (dc && image_) {
         const BITMAPINFO info = describe(*image_);
         // The whole image, clipped by the system to the part that needs
         // painting.
-        const int drawn = SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(image_->width()),
-                                            static_cast<DWORD>(image_->height()), 0, 0, 0,
-                                            static_cast<UINT>(image_->height()),
-                                            image_->pixels().data(), &info, DIB_RGB_COLORS);
-        if (drawn > 0) {
-            remember_painted(paint.rcPaint);
-        } else {
-            painted_.clear();
-            painted_width_ = painted_height_ = 0;
-        }
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(image_->width()),
+                          static_cast<DWORD>(image_->height()), 0, 0, 0,
+                          static_cast<UINT>(image_->height()), image_->pixels().data(), &info,
+                          DIB_RGB_COLORS);
     }
     EndPaint(window_, &paint);
-}
-
-void ImageControl::remember_painted(const RECT& area) {
-    const int width = image_->width();
-    const int height = image_->height();
-    if (painted_width_ != width || painted_height_ != height) {
-        // A new size: only a paint of the whole image makes the copy whole.
-        if (area.left > 0 || area.top > 0 || area.right < width || area.bottom < height) {
-            painted_.clear();
-            painted_width_ = painted_height_ = 0;
-            return;
-        }
-        painted_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-        painted_width_ = width;
-        painted_height_ = height;
-    }
-    const int left = std::max(0, static_cast<int>(area.left));
-    const int right = std::min(width, static_cast<int>(area.right));
-    const int top = std::max(0, static_cast<int>(area.top));
-    const int bottom = std::min(height, static_cast<int>(area.bottom));
-    const std::uint32_t* now = image_->pixels().data();
-    for (int y = top; y < bottom; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(left);
-        std::copy_n(now + at, std::max(0, right - left), painted_.data() + at);
-    }
 }
 
 void ImageControl::press_left(LPARAM lparam, int type) {

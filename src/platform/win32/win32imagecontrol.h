@@ -5,16 +5,13 @@
 // left press 0, right release 1, the second press of a left double click 2
 // and of a right double click 3 (the class has CS_DBLCLKS), and 14002 once
 // per press when the held left button moves past the system's drag
-// distance. Showing repaints before it returns, and only the part whose
-// pixels differ from what it painted last. With no image it shows the
+// distance. Showing repaints before it returns: the whole image, or for a
+// change only the part that changed. With no image it shows the
 // window's face colour. The image is not owned: it must outlive its
 // showing. It never takes the keyboard focus.
 #pragma once
 
 #include <windows.h>
-
-#include <cstdint>
-#include <vector>
 
 #include "preview/image.h"
 #include "preview/pixelrect.h"
@@ -58,7 +55,8 @@ private:
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void paint();
-    void remember_painted(const RECT& area);
+    // Whether the client area is the image's size.
+    bool has_size_of(const preview::Image& image) const;
     void press_left(LPARAM lparam, int type);
     void pointer_moved(WPARAM wparam, LPARAM lparam);
     void hold_pointer();
@@ -68,10 +66,6 @@ private:
     int number_;
     EventQueue& events_;
     const preview::Image* image_ = nullptr;
-    // What the control last painted, pixel for pixel; empty when unknown.
-    std::vector<std::uint32_t> painted_;
-    int painted_width_ = 0;
-    int painted_height_ = 0;
     // The left press that may become a drag, and whether it has.
     bool left_held_ = false;
     bool drag_reported_ = false;
