@@ -73,7 +73,16 @@ PixelRect copy_base_into_display(Preview& preview) {
     }
     preview.display_matches_base = true;
     preview.display_stale = {};
+    preview.display_disk.reset();
     return state.fresh ? whole(*preview.display_image) : stale;
+}
+
+// Whether the display image is the base image with just this disk on it.
+bool shows_disk_on_base(const Preview& preview, const DiskPlace& place) {
+    const Image& base = *preview.base_image;
+    const Image* display = preview.display_image ? &*preview.display_image : nullptr;
+    return display && preview.display_matches_base && preview.display_disk == place &&
+           display->width() == base.width() && display->height() == base.height();
 }
 
 // The copy of the base image with the disk on it, each display pixel
@@ -82,6 +91,13 @@ PixelRect copy_base_into_display(Preview& preview) {
 // painting after writes the disk's pixels twice: with the largest radius,
 // which covers the whole image, that doubles the step.)
 void hover_preview(Preview& preview, PreviewView& view) {
+    const DiskPlace place{preview.tracked_x, preview.tracked_y, preview.placement_radius};
+    if (shows_disk_on_base(preview, place)) {
+        // A resting pointer: the display already is what this step would
+        // make of it, and nothing needs painting again.
+        view.show_change(*preview.display_image, {});
+        return;
+    }
     const DisplayState state = prepare_display(preview);
     const PixelRect& stale = state.stale;
     const Image& base = *preview.base_image;
@@ -117,6 +133,7 @@ void hover_preview(Preview& preview, PreviewView& view) {
     }
     preview.display_matches_base = true;
     preview.display_stale = square;
+    preview.display_disk = place;
     view.show_change(display, state.fresh ? whole(display) : changed);
 }
 
@@ -158,11 +175,13 @@ bool place_round_office_block(Preview& preview, TrackDocument& document, Message
     // The two are equal now.
     preview.display_matches_base = true;
     preview.display_stale = {};
+    preview.display_disk.reset();
     return true;
 }
 
 void forget_display_state(Preview& preview) {
     preview.display_matches_base = false;
+    preview.display_disk.reset();
 }
 
 }  // namespace rb::preview

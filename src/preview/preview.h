@@ -12,6 +12,14 @@
 
 namespace rb::preview {
 
+// Where a disk was drawn: its centre in preview pixels and its radius.
+struct DiskPlace {
+    int x = 0;
+    int y = 0;
+    int radius = 0;
+    bool operator==(const DiskPlace&) const = default;
+};
+
 struct Preview {
     std::optional<Image> base_image;     // image 1
     std::optional<Image> display_image;  // image 0
@@ -31,6 +39,9 @@ struct Preview {
     // pointertracker.h; each renderer does as it starts).
     bool display_matches_base = false;
     PixelRect display_stale;
+    // The disk that makes up the display inside display_stale, when it is
+    // the last hover step's disk on the base image.
+    std::optional<DiskPlace> display_disk;
 };
 
 // "Show in the preview control": the control shows this image's current

@@ -37,6 +37,7 @@ public:
             return;
         }
         shown.push_back(&image);
+        changes.push_back(changed);
         for (int y = std::max(0, changed.top); y <= std::min(image.height() - 1, changed.bottom);
              ++y) {
             for (int x = std::max(0, changed.left); x <= std::min(image.width() - 1, changed.right);
@@ -48,6 +49,8 @@ public:
     void set_coordinate_text(std::string_view text) override { texts.emplace_back(text); }
     std::vector<const Image*> shown;
     std::vector<std::string> texts;
+    // The parts said to have changed, one for each change of the image shown.
+    std::vector<PixelRect> changes;
     const Image* current = nullptr;
     std::optional<Image> picture;
 };
@@ -178,6 +181,8 @@ TEST(PointerTracking, CopyingBackOnlyTheLastDiskGivesTheSamePixelsAsAWholeCopy) 
     RecordingView view;
     const auto document = loaded_document();
     testing::RecordingSink log;
+    int last_x = 0;
+    int last_y = 0;
     for (int round = 0; round < 600; ++round) {
         const std::uint32_t action = next(100);
         if (action < 4) {
@@ -190,19 +195,23 @@ TEST(PointerTracking, CopyingBackOnlyTheLastDiskGivesTheSamePixelsAsAWholeCopy) 
             view.show_image(&*fast.base_image);  // as the renderers do
             // The loop's tracking step follows the load in the same
             // iteration, before any click.
-            const int x = static_cast<int>(next(600)) - 20;
-            const int y = static_cast<int>(next(640)) - 20;
-            pointer_tracking_step(x, y, fast, view);
-            slow.step(x, y);
+            last_x = static_cast<int>(next(600)) - 20;
+            last_y = static_cast<int>(next(640)) - 20;
+            pointer_tracking_step(last_x, last_y, fast, view);
+            slow.step(last_x, last_y);
         } else if (action < 10) {
             if (place_round_office_block(fast, *document, log)) {
                 slow.p.base_image = *slow.p.display_image;
             }
+        } else if (action < 30) {
+            // The pointer rests where the last step found it.
+            pointer_tracking_step(last_x, last_y, fast, view);
+            slow.step(last_x, last_y);
         } else {
-            const int x = static_cast<int>(next(600)) - 20;
-            const int y = static_cast<int>(next(640)) - 20;
-            pointer_tracking_step(x, y, fast, view);
-            slow.step(x, y);
+            last_x = static_cast<int>(next(600)) - 20;
+            last_y = static_cast<int>(next(640)) - 20;
+            pointer_tracking_step(last_x, last_y, fast, view);
+            slow.step(last_x, last_y);
         }
         ASSERT_EQ(fast.display_image.has_value(), slow.p.display_image.has_value());
         if (fast.display_image) {
@@ -214,6 +223,34 @@ TEST(PointerTracking, CopyingBackOnlyTheLastDiskGivesTheSamePixelsAsAWholeCopy) 
                 << "round " << round << ": a part said to be unchanged has changed";
         }
     }
+}
+
+TEST(PointerTracking, ARestingPointerAsksForNoRepaintAndAMovingOneForBothDisksSquares) {
+    Preview preview;
+    preview.base_image = plain_base();
+    preview.placement_radius = 17;
+    RecordingView view;
+    pointer_tracking_step(110, 110, preview, view);  // the first step shows the copy whole
+    pointer_tracking_step(110, 110, preview, view);
+    pointer_tracking_step(110, 110, preview, view);
+    pointer_tracking_step(113, 111, preview, view);
+    ASSERT_EQ(view.changes.size(), 3u);
+    EXPECT_TRUE(view.changes[0].empty());
+    EXPECT_TRUE(view.changes[1].empty());
+    // Disks at (100, 100) and (103, 101), radius 17.
+    EXPECT_EQ(view.changes[2].left, 83);
+    EXPECT_EQ(view.changes[2].top, 83);
+    EXPECT_EQ(view.changes[2].right, 119);
+    EXPECT_EQ(view.changes[2].bottom, 117);
+    EXPECT_TRUE(*view.picture == *preview.display_image);
+
+    // A new base image at the same place is painted anew.
+    preview.base_image = noise_image(7);
+    forget_display_state(preview);
+    pointer_tracking_step(113, 111, preview, view);
+    ASSERT_EQ(view.changes.size(), 4u);
+    EXPECT_FALSE(view.changes[3].empty());
+    EXPECT_TRUE(*view.picture == *preview.display_image);
 }
 
 TEST(PointerTracking, PlacementKeepsTheShortcutExact) {
