@@ -7,51 +7,25 @@ Standard library only. Usage: tools/make-ico.py IN.png OUT.ico"""
 
 import struct
 import sys
-import zlib
+
+import pngread
 
 SIZES = (16, 32, 64, 128)
-
-
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
 
 
 def read_rgba_png(path):
     """Width, height and rows of (r, g, b, a) of an 8-bit RGBA, non-interlaced PNG."""
     with open(path, "rb") as f:
         data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise SystemExit(f"{path}: not a PNG file")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if tag == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif tag == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, colour_type, _, _, interlace = header
-    if depth != 8 or colour_type != 6 or interlace != 0:
+    try:
+        width, height, n, pixels = pngread.read_png(data)
+    except ValueError as error:
+        raise SystemExit(f"{path}: {error}")
+    if n != 4:
         raise SystemExit(f"{path}: expected 8-bit RGBA without interlace")
-    raw = zlib.decompress(idat)
     stride = width * 4
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up = previous[i]
-            corner = previous[i - 4] if i >= 4 else 0
-            predictor = (0, left, up, (left + up) // 2, paeth(left, up, corner))[kind]
-            line[i] = (line[i] + predictor) & 0xFF
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
-        previous = line
+    rows = [[tuple(pixels[y * stride + x * 4:y * stride + x * 4 + 4]) for x in range(width)]
+            for y in range(height)]
     return width, height, rows
 
 

@@ -86,4 +86,26 @@ std::string with_trailing_separator(std::string_view folder, char separator) {
     return result;
 }
 
+DialogStart dialog_start(std::string_view initial_path, char separator,
+                         std::string_view forbidden) {
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7F;
+    const std::size_t last = initial_path.rfind(separator);
+    DialogStart start;
+    std::string_view name = initial_path;
+    if (last != std::string_view::npos) {
+        start.folder = std::string(initial_path.substr(0, last + 1));
+        name = initial_path.substr(last + 1);
+    }
+    const bool fits_box = std::none_of(name.begin(), name.end(), [forbidden](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < kFirstPrintable || byte == kDelete ||
+               forbidden.find(c) != std::string_view::npos;
+    });
+    if (fits_box) {
+        start.file_name = std::string(name);
+    }
+    return start;
+}
+
 }  // namespace rb::pathtext

@@ -43,6 +43,17 @@ std::string default_save_path(std::string_view loaded_path, PathStyle style);
 // ".trk" in any mix of cases.
 std::string with_trk_extension(std::string_view chosen_path);
 
+// Where a file dialog starts for an initial path: the folder up to and
+// including the last separator (empty: the system's default folder), and
+// the name after it for the file-name box, left empty when it holds a byte
+// the box cannot take: a control character, DEL or one of forbidden.
+struct DialogStart {
+    std::string folder;
+    std::string file_name;
+    bool operator==(const DialogStart&) const = default;
+};
+DialogStart dialog_start(std::string_view initial_path, char separator, std::string_view forbidden);
+
 // The folder text with separator appended unless it already ends in it or
 // in a slash (a slash separates folders in both styles).
 std::string with_trailing_separator(std::string_view folder, char separator);

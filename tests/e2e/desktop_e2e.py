@@ -291,6 +291,27 @@ def differing_pixels(shot, expected, x0, y0, width, height):
     return wrong
 
 
+def place_and_wait_for_mark(desktop, window, reference, preview_at, centre, radius, off_map):
+    """Clicks at the pointer, moves it off the map to off_map (screen
+    coordinates) and waits until the window shows the disk kept as a mark
+    at centre (preview pixels), with the reference's own pixels just right
+    of it; returns that shot."""
+    desktop.click()
+    desktop.move(*off_map)
+    px0, py0 = preview_at
+    hx, hy = centre
+
+    def mark_kept():
+        shot = desktop.shot(window)
+        far = (hx + radius + 3, hy)
+        if shot.pixel(px0 + hx, py0 + hy) != RED:
+            return None
+        if far[0] < MAP_SIDE and shot.pixel(px0 + far[0], py0 + far[1]) != reference.pixel(*far):
+            return None
+        return shot
+    return wait_for("the placed mark", mark_kept)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -396,18 +417,8 @@ def main():
                  lambda: desktop.shot(window).crop(*COORDINATES).rows == text_at.rows)
 
         # Click: the disk stays as a mark once the pointer leaves the map.
-        desktop.click()
-        desktop.move(*screen(540, 700))
-
-        def mark_kept():
-            shot = desktop.shot(window)
-            far = (hx + radius + 3, hy)
-            if shot.pixel(px0 + hx, py0 + hy) != RED:
-                return None
-            if far[0] < MAP_SIDE and shot.pixel(px0 + far[0], py0 + far[1]) != reference.pixel(*far):
-                return None
-            return shot
-        wait_for("the placed mark", mark_kept)
+        place_and_wait_for_mark(desktop, window, reference, (px0, py0), (hx, hy), radius,
+                                screen(540, 700))
 
         # Save under the proposed name.
         desktop.move(*screen(*SAVE_BUTTON))

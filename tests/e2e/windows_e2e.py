@@ -23,7 +23,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (Desktop, Failure, colours, differing_pixels,  # noqa: E402
-                         placement_radius, read_bmp, read_xwd, wait_for, RED, MAP_SIDE)
+                         place_and_wait_for_mark, placement_radius, read_bmp, read_xwd,
+                         wait_for, RED, MAP_SIDE)
 
 TITLE = "Kestrova Ringblocker"
 OPEN_TITLE = "Datei wählen"
@@ -212,18 +213,8 @@ def main():
                  lambda: desktop.shot(window).crop(*coordinates).rows == text_at.rows)
 
         # Click: the disk stays as a mark once the pointer leaves the map.
-        desktop.click()
-        desktop.move(*screen(540, 700))
-
-        def mark_kept():
-            shot = desktop.shot(window)
-            far = (hx + radius + 3, hy)
-            if shot.pixel(px0 + hx, py0 + hy) != RED:
-                return None
-            if far[0] < MAP_SIDE and shot.pixel(px0 + far[0], py0 + far[1]) != reference.pixel(*far):
-                return None
-            return shot
-        wait_for("the placed mark", mark_kept)
+        place_and_wait_for_mark(desktop, window, reference, (px0, py0), (hx, hy), radius,
+                                screen(540, 700))
 
         # Save under the proposed name; the bytes are those of place.
         expected_path = os.path.join(workdir, "expected.trk")

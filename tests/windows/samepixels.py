@@ -22,10 +22,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools', 'reference'))
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools'))
+import pngread  # noqa: E402
 import refcheck  # noqa: E402
 
 WIDTH, HEIGHT = 512, 560
@@ -35,59 +36,12 @@ CAPTION_X, CAPTION_Y = 30, 530
 TIMEOUT = 120
 
 
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
 def read_png(data):
     """Width, height and the RGB bytes, row by row, of an 8-bit RGB or RGBA PNG."""
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        raise ValueError('not a PNG file')
-    pos, idat, header = 8, b'', None
-    while pos < len(data):
-        length, tag = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        (crc,) = struct.unpack('>I', data[pos + 8 + length:pos + 12 + length])
-        if zlib.crc32(tag + body) & 0xFFFFFFFF != crc:
-            raise ValueError(f'bad CRC in chunk {tag!r}')
-        if tag == b'IHDR':
-            header = struct.unpack('>IIBBBBB', body)
-        elif tag == b'IDAT':
-            idat += body
-        elif tag == b'IEND':
-            break
-        pos += 12 + length
-    width, height, depth, colour_type, _, _, interlace = header
-    if depth != 8 or colour_type not in (2, 6) or interlace != 0:
-        raise ValueError(f'unexpected PNG form {header}')
-    n = 3 if colour_type == 2 else 4
-    stride = width * n
-    raw = zlib.decompress(idat)
-    out, previous = bytearray(), bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        if kind == 1:
-            for i in range(n, stride):
-                line[i] = (line[i] + line[i - n]) & 0xFF
-        elif kind == 2:
-            line = bytearray((a + b) & 0xFF for a, b in zip(line, previous))
-        elif kind == 3:
-            for i in range(stride):
-                left = line[i - n] if i >= n else 0
-                line[i] = (line[i] + (left + previous[i]) // 2) & 0xFF
-        elif kind == 4:
-            for i in range(stride):
-                left = line[i - n] if i >= n else 0
-                corner = previous[i - n] if i >= n else 0
-                line[i] = (line[i] + paeth(left, previous[i], corner)) & 0xFF
-        out += line if n == 3 else bytes(b for i, b in enumerate(line) if i % 4 != 3)
-        previous = line
-    return width, height, bytes(out)
+    width, height, n, pixels = pngread.read_png(data)
+    if n == 4:
+        pixels = bytes(b for i, b in enumerate(pixels) if i % 4 != 3)
+    return width, height, pixels
 
 
 def read_bmp(data):

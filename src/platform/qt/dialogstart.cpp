@@ -5,34 +5,13 @@ namespace rb::platform {
 namespace {
 
 constexpr char kSeparator = '/';
-constexpr char kQuote = '"';
-constexpr unsigned char kFirstPrintable = 0x20;
-constexpr unsigned char kDelete = 0x7F;
-
-bool fits_file_name_box(std::string_view name) {
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < kFirstPrintable || byte == kDelete || c == kQuote) {
-            return false;
-        }
-    }
-    return true;
-}
+// A double quote starts a list of several names in Qt's file-name box.
+constexpr std::string_view kNotInTheBox = "\"";
 
 }  // namespace
 
 DialogStart split_initial_path(std::string_view initial_path) {
-    const std::size_t last = initial_path.rfind(kSeparator);
-    DialogStart start;
-    std::string_view name = initial_path;
-    if (last != std::string_view::npos) {
-        start.folder = std::string(initial_path.substr(0, last + 1));
-        name = initial_path.substr(last + 1);
-    }
-    if (fits_file_name_box(name)) {
-        start.file_name = std::string(name);
-    }
-    return start;
+    return pathtext::dialog_start(initial_path, kSeparator, kNotInTheBox);
 }
 
 NameFilter name_filter(std::string_view description, std::string_view pattern) {

@@ -5,21 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "track/pathtext.h"
+
 namespace rb::platform {
 
-// Paths here are Linux paths: only a slash separates folders.
-struct DialogStart {
-    // Up to and including the last slash; empty: the platform's default
-    // folder.
-    std::string folder;
-    // The text after it, for the file-name box; empty when it holds a
-    // control character, which the box cannot show, or a double quote,
-    // which Qt's dialog reads as the start of a list of several names.
-    std::string file_name;
-
-    bool operator==(const DialogStart&) const = default;
-};
-
+// Paths here are Linux paths: only a slash separates folders. The folder
+// ends in its slash; the file name is left empty when it holds a control
+// character, which the box cannot show, or a double quote, which Qt's
+// dialog reads as the start of a list of several names.
+using DialogStart = pathtext::DialogStart;
 DialogStart split_initial_path(std::string_view initial_path);
 
 struct NameFilter {

@@ -22,7 +22,7 @@ QImage wrap(const preview::Image& image) {
 
 }  // namespace
 
-ImageControl::ImageControl(int number, EventQueue& events, QWidget* parent)
+ImageControl::ImageControl(int number, shell::EventQueue& events, QWidget* parent)
     : QWidget(parent), number_(number), events_(events) {
     setFocusPolicy(Qt::NoFocus);
 }

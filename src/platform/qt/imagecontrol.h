@@ -10,15 +10,15 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "eventqueue.h"
 #include "preview/image.h"
 #include "preview/pixelrect.h"
+#include "shell/eventqueue.h"
 
 namespace rb::platform {
 
 class ImageControl final : public QWidget {
 public:
-    ImageControl(int number, EventQueue& events, QWidget* parent);
+    ImageControl(int number, shell::EventQueue& events, QWidget* parent);
 
     void show_image(const preview::Image* image);
     // The image shown has changed only inside changed: only that part is
@@ -36,7 +36,7 @@ protected:
 
 private:
     int number_;
-    EventQueue& events_;
+    shell::EventQueue& events_;
     const preview::Image* image_ = nullptr;
     // The left press that may become a drag, and whether it has.
     bool left_held_ = false;

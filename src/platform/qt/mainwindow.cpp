@@ -9,7 +9,7 @@
 
 namespace rb::platform {
 
-MainWindow::MainWindow(EventQueue& events)
+MainWindow::MainWindow(shell::EventQueue& events)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       events_(events) {

@@ -9,13 +9,13 @@
 #include <QWidget>
 #include <vector>
 
-#include "eventqueue.h"
+#include "shell/eventqueue.h"
 
 namespace rb::platform {
 
 class MainWindow final : public QWidget {
 public:
-    explicit MainWindow(EventQueue& events);
+    explicit MainWindow(shell::EventQueue& events);
 
     // Buttons join the focus cycle in the order they are added.
     void add_focus_button(QWidget* button);
@@ -25,7 +25,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    EventQueue& events_;
+    shell::EventQueue& events_;
     std::vector<QWidget*> focus_buttons_;
 };
 

@@ -18,7 +18,6 @@
 #endif
 
 #include "eventpointer.h"
-#include "eventqueue.h"
 #include "imagecontrol.h"
 #include "mainwindow.h"
 #include "platform/nativefiles.h"
@@ -26,6 +25,7 @@
 #include "qtpathchooser.h"
 #include "qttext.h"
 #include "qttextdrawer.h"
+#include "shell/eventqueue.h"
 #include "statictext.h"
 
 namespace rb::platform {
@@ -64,7 +64,7 @@ QRect to_qrect(const shell::Rect& r) {
 }  // namespace
 
 struct QtShellPlatform::Impl {
-    EventQueue events;
+    shell::EventQueue events;
     std::unique_ptr<MainWindow> window;
     // Made with the window's native window; gone before the window goes.
     std::unique_ptr<EventPointer> pointer;
@@ -179,7 +179,7 @@ void QtShellPlatform::show_image_change(int control, const preview::Image& image
 shell::PolledEvent QtShellPlatform::poll_event() {
     // Never waits: only what is already pending is processed and queued.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return impl_->events.pop();
+    return impl_->events.pop().value_or(shell::PolledEvent{});
 }
 
 shell::ClientPoint QtShellPlatform::pointer_position() {

@@ -6,21 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "track/pathtext.h"
+
 namespace rb::platform::win32 {
 
-struct DialogStart {
-    // The initial path up to and including its last backslash: the folder
-    // the dialog opens in. Empty when the path has no backslash: the
-    // dialog opens in the system's default folder. The backslash stays, so
-    // that a drive's root "C:\" does not become "C:", the current folder
-    // of drive C.
-    std::string folder;
-    // The text after the last backslash, for the file-name box; empty when
-    // it holds a control character or one of " * / : < > ? \ |.
-    std::string file_name;
-
-    bool operator==(const DialogStart&) const = default;
-};
+// The initial path up to and including its last backslash is the folder
+// the dialog opens in; empty when the path has none: the system's default
+// folder. The backslash stays, so that a drive's root "C:\" does not become
+// "C:", the current folder of drive C. The text after it goes into the
+// file-name box, or nothing when it holds a control character or one of
+// " * / : < > ? \ |.
+using DialogStart = pathtext::DialogStart;
 
 // Only a backslash splits: a slash in the last part keeps the file-name
 // box empty, as Windows would refuse such a name there.

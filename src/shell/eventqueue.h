@@ -1,0 +1,34 @@
+// The events a window system backend has received and its poll has not yet
+// handed out, oldest first: filled while the backend processes the window
+// system's traffic (a click on the image control, a pressed button, the
+// close request), emptied one event per poll. No failure.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "shellevents.h"
+
+namespace rb::shell {
+
+class EventQueue {
+public:
+    void push(PolledEvent event) { events_.push_back(event); }
+    void push_control(int control, int type) { push({kEventControl, control, type}); }
+    // The oldest event, or none.
+    std::optional<PolledEvent> pop() {
+        if (events_.empty()) {
+            return std::nullopt;
+        }
+        const PolledEvent event = events_.front();
+        events_.pop_front();
+        return event;
+    }
+    bool empty() const { return events_.empty(); }
+    void clear() { events_.clear(); }
+
+private:
+    std::deque<PolledEvent> events_;
+};
+
+}  // namespace rb::shell
