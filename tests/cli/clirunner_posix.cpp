@@ -40,7 +40,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + shell_quoted(program);
     for (const std::string& arg : args) {
-        command += " " + shell_quoted(arg);
+        // Appended: g++ 12 at -O3 warns falsely on " " + std::string.
+        command.append(" ").append(shell_quoted(arg));
     }
     command += " >" + shell_quoted(out_path.string()) + " 2>" + shell_quoted(err_path.string());
     const int status = std::system(command.c_str());

@@ -34,7 +34,7 @@ TEST_F(StatusLogTest, FirstMessageBecomesTheSixthLineWithCrLfAfterEveryLine) {
 TEST_F(StatusLogTest, ScrollsOneLinePerMessageAndDropsTheOldest) {
     log.add_message("ready...");
     for (int i = 1; i <= 5; ++i) {
-        log.add_message("m" + std::to_string(i));
+        log.add_message(std::string("m").append(std::to_string(i)));  // g++ 12 -O3: not "m" + ...
     }
     EXPECT_EQ(shown.back(), "ready...\r\nm1\r\nm2\r\nm3\r\nm4\r\nm5\r\n");
     log.add_message("m6");

@@ -27,6 +27,14 @@ struct RunPair {
 };
 
 class TrackBuilder {
+    static constexpr std::uint8_t kDefaultInfoLead[] = {0xEE, 0xDD};
+    static constexpr std::uint8_t kDefaultInfoSection[] = {'I', 'N', 'F', 'O', 1, 2, 3,
+                                                           4,   5,   6,   7,   8, 9, 10};
+    template <std::size_t N>
+    static std::vector<std::uint8_t> bytes_of(const std::uint8_t (&bytes)[N]) {
+        return std::vector<std::uint8_t>(bytes, bytes + N);
+    }
+
 public:
     std::int16_t version = layout::kFormatVersion;
     std::uint8_t tag[2] = {'K', 'V'};
@@ -38,8 +46,10 @@ public:
     std::vector<std::uint8_t> heights = std::vector<std::uint8_t>(layout::kHeightGridSize, 100);
     std::vector<ObjectRecord> objects;
     // The tail: info_lead bytes before the info section, then the section.
-    std::vector<std::uint8_t> info_lead = {0xEE, 0xDD};
-    std::vector<std::uint8_t> info_section = {'I', 'N', 'F', 'O', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    // (Built from arrays: g++ 12 at -O3 warns falsely on a byte vector made
+    // from an initializer list here.)
+    std::vector<std::uint8_t> info_lead = bytes_of(kDefaultInfoLead);
+    std::vector<std::uint8_t> info_section = bytes_of(kDefaultInfoSection);
 
     static std::uint8_t pair_byte0(RunPair r) {
         return static_cast<std::uint8_t>((r.code & 0x0F) | ((r.length & 0x0F) << 4));
