@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The Windows release as a user gets it: packs the build with cpack and
+checks the ZIP. It holds one folder with both programs, the README for
+Windows users and the sample tracks, nothing else; ringblocker.exe is a
+64-bit GUI program and ringblocker-cli.exe a 64-bit console program; and
+neither needs a DLL that Windows does not bring (no compiler runtime, no
+C++ library, no Qt). Then the unpacked CLI runs under the emulator and
+reads a unpacked sample.
+
+usage: releasezip.py --cpack CPACK --config CPackConfig.cmake --emulator WRAPPER WORKDIR
+"""
+import argparse
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zipfile
+
+# What a 64-bit Windows 10 or 11 brings along; the programs may import
+# nothing else.
+SYSTEM_DLLS = {
+    'advapi32.dll', 'comctl32.dll', 'comdlg32.dll', 'gdi32.dll', 'kernel32.dll',
+    'msvcrt.dll', 'ole32.dll', 'oleaut32.dll', 'shell32.dll', 'shlwapi.dll', 'user32.dll',
+    'windowscodecs.dll', 'winmm.dll', 'ntdll.dll', 'uxtheme.dll',
+}
+MACHINE_AMD64 = 0x8664
+SUBSYSTEM_GUI, SUBSYSTEM_CONSOLE = 2, 3
+SAMPLES = ('alpine.trk', 'desert.trk', 'harbour.trk')
+
+
+class Failure(Exception):
+    pass
+
+
+def pe_facts(data):
+    """Machine, subsystem and the names of the imported DLLs of a PE32+ file."""
+    if data[:2] != b'MZ':
+        raise Failure('not an executable')
+    (pe,) = struct.unpack_from('<I', data, 0x3C)
+    if data[pe:pe + 4] != b'PE\0\0':
+        raise Failure('no PE header')
+    machine, sections, _, _, _, optional_size, _ = struct.unpack_from('<HHIIIHH', data, pe + 4)
+    optional = pe + 24
+    (magic,) = struct.unpack_from('<H', data, optional)
+    if magic != 0x20B:
+        raise Failure('not a 64-bit (PE32+) image')
+    (subsystem,) = struct.unpack_from('<H', data, optional + 68)
+    import_rva, _ = struct.unpack_from('<II', data, optional + 112 + 8)
+    section_table = optional + optional_size
+    spans = []
+    for i in range(sections):
+        at = section_table + 40 * i
+        vsize, vaddr, raw_size, raw_at = struct.unpack_from('<IIII', data, at + 8)
+        spans.append((vaddr, max(vsize, raw_size), raw_at))
+
+    def offset(rva):
+        for vaddr, size, raw_at in spans:
+            if vaddr <= rva < vaddr + size:
+                return raw_at + rva - vaddr
+        raise Failure(f'address {rva:#x} in no section')
+
+    names = []
+    at = offset(import_rva) if import_rva else None
+    while at is not None:
+        _, _, _, name_rva, thunks = struct.unpack_from('<IIIII', data, at)
+        if name_rva == 0 and thunks == 0:
+            break
+        start = offset(name_rva)
+        names.append(data[start:data.index(b'\0', start)].decode('ascii').lower())
+        at += 20
+    return machine, subsystem, names
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--cpack', required=True)
+    parser.add_argument('--config', required=True)
+    parser.add_argument('--emulator', required=True)
+    parser.add_argument('workdir')
+    args = parser.parse_args()
+    shutil.rmtree(args.workdir, ignore_errors=True)
+    os.makedirs(args.workdir)
+    subprocess.run([args.cpack, '--config', args.config, '-B', args.workdir], check=True,
+                   stdout=subprocess.DEVNULL)
+    zips = glob.glob(os.path.join(args.workdir, 'kestrova-ringblocker-*-windows-x64.zip'))
+    if len(zips) != 1:
+        raise Failure(f'expected one release ZIP, found {zips}')
+    folder = os.path.basename(zips[0])[:-len('.zip')]
+    with zipfile.ZipFile(zips[0]) as archive:
+        files = sorted(n for n in archive.namelist() if not n.endswith('/'))
+        expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
+                           f'{folder}/README.txt'] + [f'{folder}/samples/{s}' for s in SAMPLES])
+        if files != expected:
+            raise Failure(f'the ZIP holds {files}, expected {expected}')
+        unpacked = os.path.join(args.workdir, 'unpacked')
+        archive.extractall(unpacked)
+    for program, subsystem in (('ringblocker.exe', SUBSYSTEM_GUI),
+                               ('ringblocker-cli.exe', SUBSYSTEM_CONSOLE)):
+        with open(os.path.join(unpacked, folder, program), 'rb') as f:
+            machine, found_subsystem, dlls = pe_facts(f.read())
+        if machine != MACHINE_AMD64 or found_subsystem != subsystem:
+            raise Failure(f'{program}: machine {machine:#x}, subsystem {found_subsystem}')
+        foreign = sorted(set(dlls) - SYSTEM_DLLS)
+        if foreign:
+            raise Failure(f'{program} needs DLLs Windows does not bring: {foreign}')
+        print(f'{program}: x64, subsystem {subsystem}, imports {", ".join(sorted(dlls))}')
+    home = os.path.join(unpacked, folder)
+    info = subprocess.run([args.emulator, os.path.join(home, 'ringblocker-cli.exe'), 'info',
+                           os.path.join('samples', 'alpine.trk')], cwd=home,
+                          capture_output=True, text=True, timeout=120)
+    if info.returncode != 0 or 'loads: yes' not in info.stdout:
+        raise Failure(f'the unpacked CLI did not read its sample: {info.returncode}\n'
+                      f'{info.stdout}{info.stderr}')
+    print('release ZIP: complete, self-contained, its CLI reads its sample')
+    return 0
+
+
+if __name__ == '__main__':
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print(f'release ZIP: {failure}', file=sys.stderr)
+        sys.exit(1)
