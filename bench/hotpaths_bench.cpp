@@ -51,8 +51,11 @@ void BM_FloorTailMemmove(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorTailMemmove);
 
-// The hover step: copy the base image into the display image, draw the disk.
-void BM_HoverStep(benchmark::State& state) {
+// The hover step: the display image made the base image with the disk on
+// it. A moving pointer changes only what lies in one of the old and the new
+// disk; after a new render (forget_display_state) the step makes the whole
+// copy, each pixel written once.
+void hover_steps(benchmark::State& state, bool after_render) {
     Preview preview;
     preview.base_image = Image();
     preview.display_image = Image();
@@ -64,11 +67,21 @@ void BM_HoverStep(benchmark::State& state) {
     } view;
     int x = 0;
     for (auto _ : state) {
+        if (after_render) {
+            rb::preview::forget_display_state(preview);
+        }
         rb::preview::pointer_tracking_step(60 + (x++ & 255), 200, preview, view);
         benchmark::DoNotOptimize(preview.display_image->pixels().data());
     }
 }
-BENCHMARK(BM_HoverStep)->Arg(17)->Arg(4400);
+void BM_HoverStep(benchmark::State& state) {
+    hover_steps(state, false);
+}
+void BM_HoverStepAfterRender(benchmark::State& state) {
+    hover_steps(state, true);
+}
+BENCHMARK(BM_HoverStep)->Arg(17)->Arg(88)->Arg(4400);
+BENCHMARK(BM_HoverStepAfterRender)->Arg(17)->Arg(4400);
 
 void BM_InsertRoundOfficeBlock(benchmark::State& state) {
     rb::testing::MemoryFiles files;

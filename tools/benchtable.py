@@ -6,7 +6,11 @@ import sys
 # (benchmark name prefix, floor benchmark, target ratio, what it measures)
 ROWS = [
     ('BM_HoverStep/17', 'BM_FloorImageMemcpy', 2, 'hover step, r = 17'),
+    ('BM_HoverStep/88', 'BM_FloorImageMemcpy', 2, 'hover step, r = 88'),
     ('BM_HoverStep/4400', 'BM_FloorImageMemcpy', 1.5, 'hover step, r = 4400'),
+    ('BM_HoverStepAfterRender/17', 'BM_FloorImageMemcpy', 2, 'first hover step after a render, r = 17'),
+    ('BM_HoverStepAfterRender/4400', 'BM_FloorImageMemcpy', 1.5,
+     'first hover step after a render, r = 4400'),
     ('BM_InsertRoundOfficeBlock', 'BM_FloorTailMemmove', 1.5,
      'insertion, 990,000-byte tail'),
     ('BM_RenderSample/', 'BM_FloorImageMemcpy', 15, 'load and full render: '),

@@ -85,11 +85,88 @@ bool shows_disk_on_base(const Preview& preview, const DiskPlace& place) {
            display->width() == base.width() && display->height() == base.height();
 }
 
+void fill_row(Image& display, int y, int left, int right, std::uint32_t pixel) {
+    if (left > right) {
+        return;
+    }
+    const auto begin = display.pixels().begin() +
+                       static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) *
+                                                   static_cast<std::size_t>(display.width()));
+    std::fill(begin + left, begin + right + 1, pixel);
+}
+
+// The disk's span in a row of its square, or none outside the square.
+RowSpan disk_span(DiskRows& rows, const PixelRect& square, int row) {
+    return row >= square.top && row <= square.bottom ? rows.row(row) : RowSpan{};
+}
+
+// Row by row, the pixels of span a that are not in span b are given to
+// apply(left, right), as one or two runs.
+template <typename Apply>
+void outside_span(const RowSpan& a, const RowSpan& b, Apply apply) {
+    if (a.empty()) {
+        return;
+    }
+    if (b.empty()) {
+        apply(a.left, a.right);
+        return;
+    }
+    apply(a.left, std::min(a.right, b.left - 1));
+    apply(std::max(a.left, b.right + 1), a.right);
+}
+
 // The copy of the base image with the disk on it, each display pixel
 // written once: in every row the disk's span is painted and only the rest
 // of what is stale is copied back from the base image. (Copying first and
 // painting after writes the disk's pixels twice: with the largest radius,
 // which covers the whole image, that doubles the step.)
+PixelRect draw_disk_on_base(Preview& preview, const DiskPlace& place, std::uint32_t red) {
+    const DisplayState state = prepare_display(preview);
+    const PixelRect& stale = state.stale;
+    const Image& base = *preview.base_image;
+    Image& display = *preview.display_image;
+    const PixelRect square = disk_square(place.x, place.y, place.radius, display);
+    // Only the rows of the old and the new disk change, and only within
+    // the columns of either.
+    const PixelRect changed = bounding(stale, square);
+    DiskRows rows(place.x, place.y, place.radius, display.width());
+    for (int row = changed.top; !changed.empty() && row <= changed.bottom; ++row) {
+        const RowSpan disk = disk_span(rows, square, row);
+        if (!stale.empty() && row >= stale.top && row <= stale.bottom) {
+            outside_span(RowSpan{stale.left, stale.right}, disk, [&](int left, int right) {
+                copy_from_base(base, display, row, left, right);
+            });
+        }
+        fill_row(display, row, disk.left, disk.right, red);
+    }
+    return state.fresh ? whole(display) : changed;
+}
+
+// While the display is the base with the last disk on it, moving the disk
+// changes only the pixels of one disk that are not in the other: those of
+// the old one go back to the base, those of the new one turn red. For a
+// pointer moving a few pixels a step that is a thin crescent on each side,
+// a small part of the two disks' squares.
+PixelRect move_disk(Preview& preview, const DiskPlace& from, const DiskPlace& to,
+                    std::uint32_t red) {
+    const Image& base = *preview.base_image;
+    Image& display = *preview.display_image;
+    const PixelRect old_square = disk_square(from.x, from.y, from.radius, display);
+    const PixelRect new_square = disk_square(to.x, to.y, to.radius, display);
+    const PixelRect changed = bounding(old_square, new_square);
+    DiskRows old_rows(from.x, from.y, from.radius, display.width());
+    DiskRows new_rows(to.x, to.y, to.radius, display.width());
+    for (int row = changed.top; !changed.empty() && row <= changed.bottom; ++row) {
+        const RowSpan old_disk = disk_span(old_rows, old_square, row);
+        const RowSpan new_disk = disk_span(new_rows, new_square, row);
+        outside_span(old_disk, new_disk,
+                     [&](int left, int right) { copy_from_base(base, display, row, left, right); });
+        outside_span(new_disk, old_disk,
+                     [&](int left, int right) { fill_row(display, row, left, right, red); });
+    }
+    return changed;
+}
+
 void hover_preview(Preview& preview, PreviewView& view) {
     const DiskPlace place{preview.tracked_x, preview.tracked_y, preview.placement_radius};
     if (shows_disk_on_base(preview, place)) {
@@ -98,43 +175,15 @@ void hover_preview(Preview& preview, PreviewView& view) {
         view.show_change(*preview.display_image, {});
         return;
     }
-    const DisplayState state = prepare_display(preview);
-    const PixelRect& stale = state.stale;
-    const Image& base = *preview.base_image;
-    Image& display = *preview.display_image;
-    const int x = preview.tracked_x;
-    const int y = preview.tracked_y;
-    const int r = preview.placement_radius;
-    const PixelRect square = disk_square(x, y, r, display);
     const std::uint32_t red = colour_table()[kDiskColourEntry].pixel();
-    // Only the rows of the old and the new disk change, and only within
-    // the columns of either.
-    const PixelRect changed = bounding(stale, square);
-    DiskRows rows(x, y, r, display.width());
-    for (int row = changed.top; !changed.empty() && row <= changed.bottom; ++row) {
-        const RowSpan disk = row >= square.top && row <= square.bottom ? rows.row(row) : RowSpan{};
-        if (!stale.empty() && row >= stale.top && row <= stale.bottom) {
-            if (disk.empty()) {
-                copy_from_base(base, display, row, stale.left, stale.right);
-            } else {
-                copy_from_base(base, display, row, stale.left,
-                               std::min(stale.right, disk.left - 1));
-                copy_from_base(base, display, row, std::max(stale.left, disk.right + 1),
-                               stale.right);
-            }
-        }
-        if (!disk.empty()) {
-            const auto begin =
-                display.pixels().begin() +
-                static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) *
-                                            static_cast<std::size_t>(display.width()));
-            std::fill(begin + disk.left, begin + disk.right + 1, red);
-        }
-    }
+    const std::optional<DiskPlace> shown = preview.display_disk;
+    const PixelRect changed = shown && shows_disk_on_base(preview, *shown)
+                                  ? move_disk(preview, *shown, place, red)
+                                  : draw_disk_on_base(preview, place, red);
     preview.display_matches_base = true;
-    preview.display_stale = square;
+    preview.display_stale = disk_square(place.x, place.y, place.radius, *preview.display_image);
     preview.display_disk = place;
-    view.show_change(display, state.fresh ? whole(display) : changed);
+    view.show_change(*preview.display_image, changed);
 }
 
 void restore_step(Preview& preview, PreviewView& view) {
