@@ -22,10 +22,12 @@ bool over_map(int px, int py) {
 }
 
 // The square a disk of radius r at (x, y) may touch, clipped to the image.
-PixelRect disk_square(int x, int y, int r, const Image& image) {
-    PixelRect square{std::max(0, x - r), std::max(0, y - r), std::min(image.width() - 1, x + r - 1),
-                     std::min(image.height() - 1, y + r - 1)};
-    return square;
+PixelRect disk_square(const DiskPlace& disk, const Image& image) {
+    const int x = disk.x;
+    const int y = disk.y;
+    const int r = disk.radius;
+    return {std::max(0, x - r), std::max(0, y - r), std::min(image.width() - 1, x + r - 1),
+            std::min(image.height() - 1, y + r - 1)};
 }
 
 PixelRect whole(const Image& image) {
@@ -48,7 +50,10 @@ DisplayState prepare_display(Preview& preview) {
     const Image& base = *preview.base_image;
     const Image* display = preview.display_image ? &*preview.display_image : nullptr;
     if (display && display->width() == base.width() && display->height() == base.height()) {
-        return {preview.display_matches_base ? preview.display_stale : whole(base)};
+        if (!preview.display_matches_base) {
+            return {whole(base)};
+        }
+        return {preview.display_disk ? disk_square(*preview.display_disk, base) : PixelRect{}};
     }
     preview.display_image = base;
     return {{}, true};
@@ -72,7 +77,6 @@ PixelRect copy_base_into_display(Preview& preview) {
         copy_from_base(*preview.base_image, *preview.display_image, y, stale.left, stale.right);
     }
     preview.display_matches_base = true;
-    preview.display_stale = {};
     preview.display_disk.reset();
     return state.fresh ? whole(*preview.display_image) : stale;
 }
@@ -125,7 +129,7 @@ PixelRect draw_disk_on_base(Preview& preview, const DiskPlace& place, std::uint3
     const PixelRect& stale = state.stale;
     const Image& base = *preview.base_image;
     Image& display = *preview.display_image;
-    const PixelRect square = disk_square(place.x, place.y, place.radius, display);
+    const PixelRect square = disk_square(place, display);
     // Only the rows of the old and the new disk change, and only within
     // the columns of either.
     const PixelRect changed = bounding(stale, square);
@@ -151,8 +155,8 @@ PixelRect move_disk(Preview& preview, const DiskPlace& from, const DiskPlace& to
                     std::uint32_t red) {
     const Image& base = *preview.base_image;
     Image& display = *preview.display_image;
-    const PixelRect old_square = disk_square(from.x, from.y, from.radius, display);
-    const PixelRect new_square = disk_square(to.x, to.y, to.radius, display);
+    const PixelRect old_square = disk_square(from, display);
+    const PixelRect new_square = disk_square(to, display);
     const PixelRect changed = bounding(old_square, new_square);
     DiskRows old_rows(from.x, from.y, from.radius, display.width());
     DiskRows new_rows(to.x, to.y, to.radius, display.width());
@@ -181,7 +185,6 @@ void hover_preview(Preview& preview, PreviewView& view) {
                                   ? move_disk(preview, *shown, place, red)
                                   : draw_disk_on_base(preview, place, red);
     preview.display_matches_base = true;
-    preview.display_stale = disk_square(place.x, place.y, place.radius, *preview.display_image);
     preview.display_disk = place;
     view.show_change(*preview.display_image, changed);
 }
@@ -223,7 +226,6 @@ bool place_round_office_block(Preview& preview, TrackDocument& document, Message
     preview.base_image = *preview.display_image;
     // The two are equal now.
     preview.display_matches_base = true;
-    preview.display_stale = {};
     preview.display_disk.reset();
     return true;
 }

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "image.h"
-#include "pixelrect.h"
 
 namespace rb::preview {
 
@@ -33,14 +32,12 @@ struct Preview {
     bool last_step_over_map = false;
     // What pointer tracking knows of the display image, so that it can copy
     // the base image anew by copying back only the disk it drew: while
-    // display_matches_base is set, the display image equals the base image
-    // outside display_stale. Whoever changes the base image, other than
-    // pointer tracking and placement, clears it (forget_display_state in
-    // pointertracker.h; each renderer does as it starts).
+    // display_matches_base is set, the display image is the base image with
+    // display_disk drawn on it, or the base image itself when there is no
+    // disk. Whoever changes the base image, other than pointer tracking and
+    // placement, clears it (forget_display_state in pointertracker.h; each
+    // renderer does as it starts).
     bool display_matches_base = false;
-    PixelRect display_stale;
-    // The disk that makes up the display inside display_stale, when it is
-    // the last hover step's disk on the base image.
     std::optional<DiskPlace> display_disk;
 };
 

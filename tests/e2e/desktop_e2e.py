@@ -312,6 +312,25 @@ def place_and_wait_for_mark(desktop, window, reference, preview_at, centre, radi
     return wait_for("the placed mark", mark_kept)
 
 
+def expect_clean_exit(desktop, after):
+    """The tool ends, after what was done, with status 0."""
+    try:
+        status = desktop.app.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the tool did not end after {after}")
+    if status != 0:
+        raise Failure(f"exit status {status}")
+
+
+def keep_failure_shot(desktop, window, path):
+    """Leaves the window as it looked when a check failed, while it still runs."""
+    if window is not None and desktop.app and desktop.app.poll() is None:
+        try:
+            desktop.shot(window).write_png(path)
+        except Exception:  # the failure report must not hide the failure
+            pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -451,20 +470,11 @@ def main():
 
         # Close the way the close box does; the tool ends with status 0.
         desktop.send_close_request(window)
-        try:
-            status = desktop.app.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            raise Failure("the tool did not end after the close request")
-        if status != 0:
-            raise Failure(f"exit status {status}")
+        expect_clean_exit(desktop, "the close request")
         print("desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:
-        if window is not None and desktop.app and desktop.app.poll() is None:
-            try:
-                desktop.shot(window).write_png(os.path.join(args.keep, "e2e-failure.png"))
-            except Exception:  # the failure report must not hide the failure
-                pass
+        keep_failure_shot(desktop, window, os.path.join(args.keep, "e2e-failure.png"))
         if desktop.app and desktop.app.poll() is None:
             desktop.app.terminate()
             try:

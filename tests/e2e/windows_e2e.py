@@ -23,8 +23,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (Desktop, Failure, colours, differing_pixels,  # noqa: E402
-                         place_and_wait_for_mark, placement_radius, read_bmp, read_xwd,
-                         wait_for, RED, MAP_SIDE)
+                         expect_clean_exit, keep_failure_shot, place_and_wait_for_mark,
+                         placement_radius, read_bmp, read_xwd, wait_for, RED, MAP_SIDE)
 
 TITLE = "Kestrova Ringblocker"
 OPEN_TITLE = "Datei wählen"
@@ -241,20 +241,11 @@ def main():
         close_x, close_y = map(int, seen["close"])
         desktop.move(close_x, close_y)
         desktop.click()
-        try:
-            status = desktop.app.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            raise Failure("the tool did not end after its close box was clicked")
-        if status != 0:
-            raise Failure(f"exit status {status}")
+        expect_clean_exit(desktop, "its close box was clicked")
         print("windows desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:
-        if window is not None and desktop.app and desktop.app.poll() is None:
-            try:
-                desktop.shot(window).write_png(os.path.join(args.keep, "e2e-windows-failure.png"))
-            except Exception:  # the failure report must not hide the failure
-                pass
+        keep_failure_shot(desktop, window, os.path.join(args.keep, "e2e-windows-failure.png"))
         print(f"windows desktop e2e failed: {failure}\n{desktop.app_output()}", file=sys.stderr)
         return 1
     finally:
