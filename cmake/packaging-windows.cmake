@@ -3,7 +3,8 @@
 # tools/build-windows.sh makes it with `cpack`.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README-windows.txt DESTINATION .
         RENAME README.txt)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION samples FILES_MATCHING PATTERN "*.trk")
+list(TRANSFORM RB_SHIPPED_SAMPLES PREPEND ${PROJECT_SOURCE_DIR}/samples/ OUTPUT_VARIABLE rb_sample_files)
+install(FILES ${rb_sample_files} DESTINATION samples)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kestrova-ringblocker)

@@ -1,5 +1,7 @@
 // Running the real ringblocker-cli and samplegen binaries from tests, with
-// no display and no Qt platform chosen, in a fresh folder per test.
+// no display and no Qt platform chosen, in a fresh folder per test. When an
+// assertion of a test fails, the programs that test ran are printed with it:
+// each command, its exit status (or why there is none), stdout and stderr.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +12,16 @@
 namespace rb::clitest {
 
 struct RunResult {
+    // The program's exit status; -1 when it has none, and then no_status
+    // says why (it could not be started, it was killed by a signal, ...).
     int exit_code = -1;
+    std::string no_status;
     std::string out;
     std::string err;
 };
+
+// The run as a failure report shows it: status, stdout and stderr.
+std::string describe(const RunResult& result);
 
 // Runs program with args (each passed as one argument, no shell
 // interpretation); on Linux without DISPLAY, WAYLAND_DISPLAY and

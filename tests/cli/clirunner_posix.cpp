@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -46,8 +48,15 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     command += " >" + shell_quoted(out_path.string()) + " 2>" + shell_quoted(err_path.string());
     const int status = std::system(command.c_str());
     RunResult result;
-    if (status != -1 && WIFEXITED(status)) {
+    if (status == -1) {
+        result.no_status = "the shell could not be started: " + std::string(std::strerror(errno));
+    } else if (WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.no_status = "killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                           std::string(strsignal(WTERMSIG(status))) + ")";
+    } else {
+        result.no_status = "wait status " + std::to_string(status);
     }
     result.out = read_text(out_path);
     result.err = read_text(err_path);

@@ -5,10 +5,12 @@
 // comes back as "\n" for the comparisons the tests share with Linux.
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "clirunner.h"
+#include "platform/win32/win32error.h"
 #include "platform/win32/win32text.h"
 
 namespace rb::clitest {
@@ -60,6 +62,19 @@ std::string read_text(const std::filesystem::path& path) {
     return lf;
 }
 
+// The programs exit with small codes; above this is an exception code.
+constexpr DWORD kHighestExitCode = 255;
+
+std::string hex(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+    return text;
+}
+
+std::string system_error(DWORD code) {
+    return "error " + std::to_string(code) + " (" + platform::win32::system_error_text(code) + ")";
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args) {
@@ -81,12 +96,22 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         startup.hStdOutput = out;
         startup.hStdError = err;
         PROCESS_INFORMATION process{};
-        if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-            CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &startup, &process)) {
-            WaitForSingleObject(process.hProcess, INFINITE);
+        if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+            result.no_status = "the output files could not be made: " + system_error(GetLastError());
+        } else if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   nullptr, &startup, &process)) {
+            result.no_status = "CreateProcessW failed: " + system_error(GetLastError());
+        } else {
+            const DWORD waited = WaitForSingleObject(process.hProcess, INFINITE);
             DWORD code = 0;
-            if (GetExitCodeProcess(process.hProcess, &code)) {
+            if (waited != WAIT_OBJECT_0) {
+                result.no_status = "waiting for the program failed: " + system_error(GetLastError());
+            } else if (!GetExitCodeProcess(process.hProcess, &code)) {
+                result.no_status = "GetExitCodeProcess failed: " + system_error(GetLastError());
+            } else if (code > kHighestExitCode) {
+                // An exception code (0xC0000005 and the like): it crashed.
+                result.no_status = "ended by exception " + hex(code);
+            } else {
                 result.exit_code = static_cast<int>(code);
             }
             CloseHandle(process.hThread);

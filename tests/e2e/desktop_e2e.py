@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zlib
 
 TITLE = "Kestrova Ringblocker"
@@ -49,14 +50,21 @@ def die_with_parent():
 
 
 def wait_for(what, probe, seconds=WAIT_SECONDS, interval=0.05):
+    """Polls probe until it gives something. A probe that fails (a window
+    not mapped yet, or gone while the tool replaces it) is asked again; the
+    last such failure goes into the report when time runs out."""
     deadline = time.monotonic() + seconds
-    last = None
+    last_failure = None
     while time.monotonic() < deadline:
-        last = probe()
-        if last:
-            return last
+        try:
+            found = probe()
+        except Failure as failure:
+            found, last_failure = None, failure
+        if found:
+            return found
         time.sleep(interval)
-    raise Failure(f"timed out waiting for {what}")
+    raise Failure(f"timed out waiting for {what}"
+                  + (f" (last try: {last_failure})" if last_failure else ""))
 
 
 # --- images -----------------------------------------------------------------
@@ -142,6 +150,7 @@ class Desktop:
         self.xvfb = None
         self.app = None
         self.env = None
+        self.last_shot = None
 
     def start_x(self):
         read_end, write_end = os.pipe()
@@ -207,9 +216,24 @@ class Desktop:
         self.run("xdotool", "click", str(button))
 
     def shot(self, window):
-        data = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env,
-                              capture_output=True, timeout=WAIT_SECONDS, check=True).stdout
-        return read_xwd(data)
+        done = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env,
+                              capture_output=True, timeout=WAIT_SECONDS)
+        if done.returncode != 0:
+            state = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                                   capture_output=True, text=True, timeout=WAIT_SECONDS)
+            mapped = [line.strip() for line in state.stdout.splitlines() if "Map State" in line]
+            raise Failure(f"xwd could not read window {window} (status {done.returncode}: "
+                          f"{done.stderr.decode(errors='replace').strip()}); "
+                          f"{mapped[0] if mapped else 'xwininfo: ' + state.stderr.strip()}")
+        self.last_shot = read_xwd(done.stdout)
+        return self.last_shot
+
+    def screen_shot(self):
+        done = subprocess.run(["xwd", "-silent", "-root"], env=self.env, capture_output=True,
+                              timeout=WAIT_SECONDS)
+        if done.returncode != 0:
+            raise Failure(f"xwd could not read the screen: {done.stderr.decode(errors='replace')}")
+        return read_xwd(done.stdout)
 
     def send_close_request(self, window):
         """What a close box does: WM_DELETE_WINDOW through WM_PROTOCOLS."""
@@ -322,13 +346,34 @@ def expect_clean_exit(desktop, after):
         raise Failure(f"exit status {status}")
 
 
-def keep_failure_shot(desktop, window, path):
-    """Leaves the window as it looked when a check failed, while it still runs."""
-    if window is not None and desktop.app and desktop.app.poll() is None:
+def report_failure(desktop, name, problem, keep):
+    """What a failed run leaves: on stderr what failed, the tool's exit
+    status (or that it still ran) and its output; in keep, the last shot of
+    the window the script took (NAME-last-seen.png) and the whole screen as
+    it was at the failure (NAME-failure.png). Ends the tool."""
+    shots = []
+    try:
+        if desktop.env:
+            desktop.screen_shot().write_png(os.path.join(keep, f"{name}-failure.png"))
+            shots.append(f"{name}-failure.png")
+        if desktop.last_shot:
+            desktop.last_shot.write_png(os.path.join(keep, f"{name}-last-seen.png"))
+            shots.append(f"{name}-last-seen.png")
+    except Exception as error:  # the report must not hide the failure
+        shots.append(f"(no screen kept: {error})")
+    if desktop.app is None:
+        status = "the tool was not started"
+    elif desktop.app.poll() is None:
+        status = "the tool was still running"
+        desktop.app.terminate()
         try:
-            desktop.shot(window).write_png(path)
-        except Exception:  # the failure report must not hide the failure
+            desktop.app.wait(timeout=5)
+        except subprocess.TimeoutExpired:
             pass
+    else:
+        status = f"the tool had ended with status {desktop.app.returncode}"
+    print(f"{name} failed: {problem}\n{status}; screens kept in {keep}: {', '.join(shots)}\n"
+          f"the tool's output:\n{desktop.app_output() or '(nothing)'}", file=sys.stderr)
 
 
 def main():
@@ -474,15 +519,10 @@ def main():
         print("desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:
-        keep_failure_shot(desktop, window, os.path.join(args.keep, "e2e-failure.png"))
-        if desktop.app and desktop.app.poll() is None:
-            desktop.app.terminate()
-            try:
-                desktop.app.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                pass
-        output = desktop.app_output()
-        print(f"desktop e2e failed: {failure}\n{output}", file=sys.stderr)
+        report_failure(desktop, "e2e", failure, args.keep)
+        return 1
+    except Exception:  # a helper program that broke: the same report, with where
+        report_failure(desktop, "e2e", traceback.format_exc(), args.keep)
         return 1
     finally:
         desktop.stop()

@@ -20,10 +20,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (Desktop, Failure, colours, differing_pixels,  # noqa: E402
-                         expect_clean_exit, keep_failure_shot, place_and_wait_for_mark,
+                         expect_clean_exit, place_and_wait_for_mark, report_failure,
                          placement_radius, read_bmp, read_xwd, wait_for, RED, MAP_SIDE)
 
 TITLE = "Kestrova Ringblocker"
@@ -245,8 +246,10 @@ def main():
         print("windows desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:
-        keep_failure_shot(desktop, window, os.path.join(args.keep, "e2e-windows-failure.png"))
-        print(f"windows desktop e2e failed: {failure}\n{desktop.app_output()}", file=sys.stderr)
+        report_failure(desktop, "e2e-windows", failure, args.keep)
+        return 1
+    except Exception:  # a helper program that broke: the same report, with where
+        report_failure(desktop, "e2e-windows", traceback.format_exc(), args.keep)
         return 1
     finally:
         desktop.stop()

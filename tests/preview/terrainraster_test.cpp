@@ -310,12 +310,11 @@ TEST(TerrainCaption, FilePartWithoutItsLastFourCharacters) {
 }
 
 TEST(TerrainCaption, DrawnWhiteOnTheBackgroundAt30And530) {
-    for (const CaptionCase& c :
-         {CaptionCase{"/tracks/Hill.trk", PathStyle::kPosix, "Hill"},
-          CaptionCase{"/tracks/Hill.TRK", PathStyle::kPosix, "Hill"},
-          CaptionCase{"/tracks/xy\\Hill.trk", PathStyle::kPosix, "xy\\Hill"},
-          CaptionCase{"/tracks/Hill", PathStyle::kPosix, ""},
-          CaptionCase{"abc", PathStyle::kPosix, ""}}) {
+    for (const CaptionCase& c : {CaptionCase{"/tracks/Hill.trk", PathStyle::kPosix, "Hill"},
+                                 CaptionCase{"/tracks/Hill.TRK", PathStyle::kPosix, "Hill"},
+                                 CaptionCase{"/tracks/xy\\Hill.trk", PathStyle::kPosix, "xy\\Hill"},
+                                 CaptionCase{"/tracks/Hill", PathStyle::kPosix, ""},
+                                 CaptionCase{"abc", PathStyle::kPosix, ""}}) {
         LoadedTrack track(TrackBuilder{}.build(), c.path);
         ASSERT_FALSE(track.invalid) << c.path;
         Preview preview;

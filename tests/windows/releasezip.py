@@ -7,7 +7,8 @@ neither needs a DLL that Windows does not bring (no compiler runtime, no
 C++ library, no Qt). Then the unpacked CLI runs under the emulator and
 reads a unpacked sample.
 
-usage: releasezip.py --cpack CPACK --config CPackConfig.cmake --emulator WRAPPER WORKDIR
+usage: releasezip.py --cpack CPACK --config CPackConfig.cmake --emulator WRAPPER
+                     --samples NAME... -- WORKDIR
 """
 import argparse
 import glob
@@ -27,7 +28,6 @@ SYSTEM_DLLS = {
 }
 MACHINE_AMD64 = 0x8664
 SUBSYSTEM_GUI, SUBSYSTEM_CONSOLE = 2, 3
-SAMPLES = ('alpine.trk', 'desert.trk', 'harbour.trk')
 
 
 class Failure(Exception):
@@ -78,6 +78,8 @@ def main():
     parser.add_argument('--cpack', required=True)
     parser.add_argument('--config', required=True)
     parser.add_argument('--emulator', required=True)
+    parser.add_argument('--samples', nargs='+', required=True,
+                        help='the names of the shipped sample tracks')
     parser.add_argument('workdir')
     args = parser.parse_args()
     shutil.rmtree(args.workdir, ignore_errors=True)
@@ -91,7 +93,7 @@ def main():
     with zipfile.ZipFile(zips[0]) as archive:
         files = sorted(n for n in archive.namelist() if not n.endswith('/'))
         expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
-                           f'{folder}/README.txt'] + [f'{folder}/samples/{s}' for s in SAMPLES])
+                           f'{folder}/README.txt'] + [f'{folder}/samples/{s}' for s in args.samples])
         if files != expected:
             raise Failure(f'the ZIP holds {files}, expected {expected}')
         unpacked = os.path.join(args.workdir, 'unpacked')

@@ -169,6 +169,8 @@ def main():
     parser.add_argument('--windows', required=True)
     parser.add_argument('--emulator', required=True)
     parser.add_argument('--samples', required=True)
+    parser.add_argument('--names', nargs='+', required=True,
+                        help='the shipped samples in that folder')
     parser.add_argument('work')
     parser.add_argument('--seed', type=int, default=20261231)
     parser.add_argument('--tracks', type=int, default=12)
@@ -178,7 +180,7 @@ def main():
     programs = Programs(os.path.abspath(args.linux), os.path.abspath(args.windows),
                         os.path.abspath(args.emulator), args.work)
     rng = random.Random(args.seed)
-    samples = sorted(n for n in os.listdir(args.samples) if n.endswith('.trk'))
+    samples = sorted(args.names)
     for index, name in enumerate(samples):
         shutil.copy(os.path.join(args.samples, name), os.path.join(args.work, name))
         problem = (check_render(programs, args.work, name, index, skip_caption=True)
