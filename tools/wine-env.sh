@@ -1,6 +1,6 @@
 # Wine for the Windows build's tests and for tools/run-windows.sh. Source
 # this file, then:
-#   rb_wine_start_display  an Xvfb of its own on a free display (GUI tests);
+#   rb_wine_start_display  an Xvfb of its own on a display it picks (GUI tests);
 #                          call it first: Wine's desktop takes the display
 #                          that is set when the prefix's services start
 #   rb_wine_start          a fresh 64-bit WINEPREFIX in a temp folder, set up as
@@ -66,24 +66,27 @@ REG
 
 rb_wine_start_display() {
     rb_wine_dir
-    local n
-    for n in $(seq 90 190); do
-        if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$RB_WINE_DIR/xvfb.log" 2>&1 &
-            RB_WINE_XVFB_PID=$!
-            local tries
-            for tries in $(seq 100); do
-                [[ -e /tmp/.X11-unix/X$n ]] && break
-                kill -0 "$RB_WINE_XVFB_PID" 2>/dev/null || break
-                sleep 0.05
-            done
-            if [[ -e /tmp/.X11-unix/X$n ]]; then
-                export DISPLAY=":$n"
-                return 0
-            fi
+    # Xvfb picks a free display itself and writes its number to the file
+    # given as -displayfd: two test runs starting at once can never take
+    # the same display, as they could when this script looked for a free
+    # number and then started Xvfb on it.
+    local number_file="$RB_WINE_DIR/display-number"
+    : >"$number_file"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" \
+        >"$RB_WINE_DIR/xvfb.log" 2>&1 &
+    RB_WINE_XVFB_PID=$!
+    local tries
+    for tries in $(seq 200); do
+        # Whole once the line has its end.
+        if [[ "$(wc -l <"$number_file")" -ge 1 ]]; then
+            export DISPLAY=":$(head -n 1 "$number_file")"
+            return 0
         fi
+        kill -0 "$RB_WINE_XVFB_PID" 2>/dev/null || break
+        sleep 0.05
     done
-    echo "wine-env: no Xvfb could be started" >&2
+    echo "wine-env: no Xvfb could be started, see $RB_WINE_DIR/xvfb.log:" >&2
+    cat "$RB_WINE_DIR/xvfb.log" >&2
     return 1
 }
 

@@ -97,7 +97,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         startup.hStdError = err;
         PROCESS_INFORMATION process{};
         if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
-            result.no_status = "the output files could not be made: " + system_error(GetLastError());
+            result.no_status =
+                "the output files could not be made: " + system_error(GetLastError());
         } else if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                    nullptr, &startup, &process)) {
             result.no_status = "CreateProcessW failed: " + system_error(GetLastError());
@@ -105,7 +106,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
             const DWORD waited = WaitForSingleObject(process.hProcess, INFINITE);
             DWORD code = 0;
             if (waited != WAIT_OBJECT_0) {
-                result.no_status = "waiting for the program failed: " + system_error(GetLastError());
+                result.no_status =
+                    "waiting for the program failed: " + system_error(GetLastError());
             } else if (!GetExitCodeProcess(process.hProcess, &code)) {
                 result.no_status = "GetExitCodeProcess failed: " + system_error(GetLastError());
             } else if (code > kHighestExitCode) {

@@ -23,6 +23,7 @@ add_test(NAME WindowsDesktopEndToEnd
         --samples ${PROJECT_SOURCE_DIR}/samples
         --keep ${CMAKE_CURRENT_BINARY_DIR})
 # The pointer, the keyboard focus and the screen belong to the whole
-# display: nothing else may run meanwhile. The script gives up by itself
-# before the timeout and ends the tool on every way out.
-set_tests_properties(WindowsDesktopEndToEnd PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+# display: no other test with a window may run meanwhile (the window tests
+# take the same lock). The script gives up by itself before the timeout and
+# ends the tool on every way out.
+set_tests_properties(WindowsDesktopEndToEnd PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_display)
