@@ -215,7 +215,20 @@ class Desktop:
     def click(self, button=1):
         self.run("xdotool", "click", str(button))
 
+    def only_window(self, pattern):
+        """The one visible window whose name matches: looked up anew, as a
+        window system may replace a window's X window while it runs."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", pattern, check=False)
+        ids = [int(w) for w in out.split()]
+        if len(ids) != 1:
+            raise Failure(f"{len(ids)} visible windows named {pattern!r}: {ids}")
+        return ids[0]
+
     def shot(self, window):
+        """The pixels of window: an X window id, or a name pattern that
+        only_window finds."""
+        if isinstance(window, str):
+            window = self.only_window(window)
         done = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env,
                               capture_output=True, timeout=WAIT_SECONDS)
         if done.returncode != 0:
@@ -313,6 +326,43 @@ def differing_pixels(shot, expected, x0, y0, width, height):
                 if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3]:
                     wrong.append((x, y))
     return wrong
+
+
+def check_hover(desktop, window, reference, preview_at, coordinates, radius, move_to):
+    """Hovers at two map points and back: each time waits until one shot
+    shows the red disk there and the coordinates changed to a text of
+    their own (the disk and the text are painted one after the other, so a
+    shot may catch one without the other), and checks that the disk stays
+    within its radius and that the first point's text comes back. move_to
+    puts the pointer on a preview pixel; coordinates is the coordinate
+    display's box in a shot. Returns the first point and the shot there."""
+    px0, py0 = preview_at
+    before = desktop.shot(window).crop(*coordinates).rows
+
+    def disk_and_text(x, y, not_text):
+        def probe():
+            shot = desktop.shot(window)
+            text = shot.crop(*coordinates)
+            if shot.pixel(px0 + x, py0 + y) != RED or text.rows == not_text:
+                return None
+            return shot if len(colours(text)) >= 2 else None
+        return probe
+
+    hx, hy = 200, 150
+    move_to(hx, hy)
+    hovered = wait_for("the red disk and its coordinates", disk_and_text(hx, hy, before))
+    outside = (hx + radius + 3, hy)
+    if outside[0] < MAP_SIDE and \
+            hovered.pixel(px0 + outside[0], py0 + outside[1]) != reference.pixel(*outside):
+        raise Failure("the disk reaches beyond its radius")
+    text_at = hovered.crop(*coordinates).rows
+    move_to(300, 300)
+    wait_for("the disk and the coordinates to follow the pointer",
+             disk_and_text(300, 300, text_at))
+    move_to(hx, hy)
+    wait_for("the same coordinates again",
+             lambda: desktop.shot(window).crop(*coordinates).rows == text_at)
+    return (hx, hy), hovered
 
 
 def place_and_wait_for_mark(desktop, window, reference, preview_at, centre, radius, off_map):
@@ -456,29 +506,8 @@ def main():
 
         # Hover: the disk under the pointer and the coordinates.
         radius = placement_radius(track)
-        hx, hy = 200, 150
-        desktop.move(*screen(px0 + hx, py0 + hy))
-
-        def disk_shown():
-            shot = desktop.shot(window)
-            return shot if shot.pixel(px0 + hx, py0 + hy) == RED else None
-        hovered = wait_for("the red disk", disk_shown)
-        outside = (hx + radius + 3, hy)
-        if outside[0] < MAP_SIDE:
-            if hovered.pixel(px0 + outside[0], py0 + outside[1]) != reference.pixel(*outside):
-                raise Failure("the disk reaches beyond its radius")
-        text_at = hovered.crop(*COORDINATES)
-        if len(colours(text_at)) < 2:
-            raise Failure("no coordinates shown")
-        desktop.move(*screen(px0 + 300, py0 + 300))
-        moved = wait_for("the disk to follow",
-                         lambda: (lambda s: s if s.pixel(px0 + 300, py0 + 300) == RED else None)(
-                             desktop.shot(window)))
-        if moved.crop(*COORDINATES).rows == text_at.rows:
-            raise Failure("the coordinates did not change with the pointer")
-        desktop.move(*screen(px0 + hx, py0 + hy))
-        wait_for("the same coordinates again",
-                 lambda: desktop.shot(window).crop(*COORDINATES).rows == text_at.rows)
+        (hx, hy), _ = check_hover(desktop, window, reference, (px0, py0), COORDINATES, radius,
+                                  lambda x, y: desktop.move(*screen(px0 + x, py0 + y)))
 
         # Click: the disk stays as a mark once the pointer leaves the map.
         place_and_wait_for_mark(desktop, window, reference, (px0, py0), (hx, hy), radius,

@@ -23,11 +23,14 @@ import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_e2e import (Desktop, Failure, colours, differing_pixels,  # noqa: E402
-                         expect_clean_exit, place_and_wait_for_mark, report_failure,
-                         placement_radius, read_bmp, read_xwd, wait_for, RED, MAP_SIDE)
+from desktop_e2e import (Desktop, Failure, check_hover, colours,  # noqa: E402
+                         differing_pixels, expect_clean_exit, place_and_wait_for_mark,
+                         placement_radius, read_bmp, report_failure, wait_for)
 
 TITLE = "Kestrova Ringblocker"
+# The main window by its name: Wine may give a window a new X window (a
+# change of its style or visual does), so every shot looks it up anew.
+MAIN = f"^{TITLE}$"
 OPEN_TITLE = "Datei wählen"
 SAVE_TITLE = "Save Track"
 CLIENT_SIZE = (550, 720)
@@ -174,12 +177,12 @@ def main():
                     if not (cx <= x < cx + cw and cy <= y < cy + ch)]
 
         def preview_matches():
-            shot = desktop.shot(window)
+            shot = desktop.shot(MAIN)
             return shot if not preview_differences(shot) else None
         try:
             loaded = wait_for("the preview to match the render", preview_matches)
         except Failure:
-            shot = desktop.shot(window)
+            shot = desktop.shot(MAIN)
             wrong = preview_differences(shot)
             shot.write_png(os.path.join(args.keep, "e2e-windows-preview.png"))
             raise Failure(f"{len(wrong)} preview pixels differ from the render, first {wrong[:5]}")
@@ -190,31 +193,13 @@ def main():
         # Hover: the disk under the pointer and the coordinates. Wine put
         # the pointer at the screen's centre when the tool started.
         radius = placement_radius(track)
-        hx, hy = 200, 150
-        desktop.move(*screen(PREVIEW_AT[0] + hx, PREVIEW_AT[1] + hy))
-
-        def red_at(x, y):
-            return lambda: (lambda s: s if s.pixel(px0 + x, py0 + y) == RED else None)(
-                desktop.shot(window))
-        hovered = wait_for("the red disk", red_at(hx, hy))
-        outside = (hx + radius + 3, hy)
-        if outside[0] < MAP_SIDE and \
-                hovered.pixel(px0 + outside[0], py0 + outside[1]) != reference.pixel(*outside):
-            raise Failure("the disk reaches beyond its radius")
         coordinates = shot_at(COORDINATES[0], COORDINATES[1]) + COORDINATES[2:]
-        text_at = hovered.crop(*coordinates)
-        if len(colours(text_at)) < 2:
-            raise Failure("no coordinates shown")
-        desktop.move(*screen(PREVIEW_AT[0] + 300, PREVIEW_AT[1] + 300))
-        moved = wait_for("the disk to follow", red_at(300, 300))
-        if moved.crop(*coordinates).rows == text_at.rows:
-            raise Failure("the coordinates did not change with the pointer")
-        desktop.move(*screen(PREVIEW_AT[0] + hx, PREVIEW_AT[1] + hy))
-        wait_for("the same coordinates again",
-                 lambda: desktop.shot(window).crop(*coordinates).rows == text_at.rows)
+        (hx, hy), _ = check_hover(
+            desktop, MAIN, reference, (px0, py0), coordinates, radius,
+            lambda x, y: desktop.move(*screen(PREVIEW_AT[0] + x, PREVIEW_AT[1] + y)))
 
         # Click: the disk stays as a mark once the pointer leaves the map.
-        place_and_wait_for_mark(desktop, window, reference, (px0, py0), (hx, hy), radius,
+        place_and_wait_for_mark(desktop, MAIN, reference, (px0, py0), (hx, hy), radius,
                                 screen(540, 700))
 
         # Save under the proposed name; the bytes are those of place.
