@@ -53,7 +53,8 @@ const char* const kForeignLinkReason =
     "a link another user made in a shared folder is not followed";
 const char* const kDeletedReason = "names a file that was deleted";
 const char* const kLinkElsewhereReason = "the link does not lead to the file its text names";
-const char* const kChangedReason = "the target was replaced by something else during the save";
+const char* const kChangedReason =
+    "during the save, something other than a file took the target's place";
 const char* const kAppearedReason = "a file appeared under the target's name during the save";
 
 std::uint32_t name_hash(std::string_view name) {
@@ -121,8 +122,13 @@ pid_t temp_owner(std::string_view name, std::uint32_t target_hash) {
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
+// The same file as far as stat can tell. The number alone is not enough: a
+// file system gives a freed number to the next new file, so a link made
+// right after the file was deleted can carry it; its type and owner tell.
 bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+           (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT) && a.st_uid == b.st_uid &&
+           a.st_gid == b.st_gid;
 }
 
 // The protected-symlinks rule: in a sticky folder anyone may write to, a
@@ -418,7 +424,7 @@ FileResult Replacement::commit() {
         if (calls_.fstatat(folder, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
             return abandon(errno == ENOENT ? std::string(kChangedReason) : system_reason(errno));
         }
-        if (!same_file(now, old_)) {
+        if (!S_ISREG(now.st_mode)) {
             return abandon(kChangedReason);
         }
         if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), 0) != 0) {
@@ -430,7 +436,10 @@ FileResult Replacement::commit() {
     struct stat replaced {};
     const bool looked = calls_.fstatat(folder, temp_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
     const int look_error = errno;
-    if (!looked || !same_file(replaced, old_)) {
+    // Another regular file there (another save of the same target, done
+    // first) is replaced as the old one would have been; a link or
+    // anything else put there meanwhile is not.
+    if (!looked || !S_ISREG(replaced.st_mode)) {
         // Swapped back: the target is what was put there, and the new
         // bytes go with the temporary file.
         const std::string reason = looked ? std::string(kChangedReason) : system_reason(look_error);
@@ -444,7 +453,8 @@ FileResult Replacement::commit() {
         }
         return abandon(reason);
     }
-    // The old file, now under the temporary name.
+    // The old file (or the one that took its place), now under the
+    // temporary name.
     if (calls_.unlinkat(folder, temp_.c_str(), 0) != 0) {
         const std::string stays = temp_;
         temp_.clear();

@@ -62,8 +62,8 @@ public:
     std::function<bool(gid_t)> member_of;
     // Runs after every successful pread, e.g. to change the file meanwhile.
     std::function<void()> after_pread;
-    // Runs before every renameat reaches the system, e.g. to swap the
-    // target meanwhile.
+    // Runs at the start of every renameat, failing or not, e.g. to swap
+    // the target meanwhile.
     std::function<void()> before_rename;
 
     int calls(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
@@ -135,11 +135,12 @@ public:
     }
     int renameat(int from_folder, const char* from, int to_folder, const char* to,
                  unsigned flags) override {
-        if (failing(Call::kRenameat)) {
-            return -1;
-        }
+        // First, so that a rename made to fail still sees the change.
         if (before_rename) {
             before_rename();
+        }
+        if (failing(Call::kRenameat)) {
+            return -1;
         }
         return real_.renameat(from_folder, from, to_folder, to, flags);
     }
