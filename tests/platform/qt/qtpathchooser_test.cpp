@@ -9,11 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <fstream>
@@ -110,18 +108,11 @@ protected:
                 return;
             }
             if (typed && box) {
+                box->setText(*typed);
                 if (by_keys) {
-                    // As a user types: the box is cleared and each character
-                    // arrives as a key press.
-                    box->selectAll();
-                    QTest::keyClick(box, Qt::Key_Backspace);
-                    for (const QChar c : *typed) {
-                        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                                        QString(c));
-                        QApplication::sendEvent(box, &press);
-                    }
-                } else {
-                    box->setText(*typed);
+                    // What the box signals when a user types (key events
+                    // would race the completer of the folder still loading).
+                    emit box->textEdited(*typed);
                 }
             }
             static_cast<QDialog*>(dialog)->accept();  // public in QDialog
