@@ -487,5 +487,44 @@ TEST(ALinkOfProc, ToAnOpenFileThatIsThereIsFollowed) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"open.trk"});
 }
 
+// The real CLI with one folder sync failing: the one before the rename is
+// a failed save with the old file whole; the one after is a save whose
+// name may not survive a power cut, said so, with exit status 1.
+TEST(TheCliOnAFolderSyncThatFails, SaysWhetherTheBytesAreThere) {
+    struct Case {
+        const char* nth;
+        bool in_place;
+        std::string said;
+    };
+    for (const Case& c : {Case{"1", false, "out.trk: Input/output error"},
+                          Case{"2", true, "saved, but not synced: Input/output error"}}) {
+        SCOPED_TRACE(c.nth);
+        PosixFolder folder;
+        rb::testing::TrackBuilder track;
+        track.scale_divisor = 40;
+        track.objects = {rb::testing::ObjectRecord{17, 400, 500, 12}};
+        write_all(folder.file("t.trk"), track.build());
+        const Bytes old_bytes = {1, 2, 3};
+        write_all(folder.file("out.trk"), old_bytes);
+        const clitest::RunResult reference =
+            clitest::run_cli({"place", folder.file("t.trk"), "10", "10", "-o", folder.file("ref")});
+        ASSERT_EQ(reference.exit_code, 0) << reference.err;
+        const Bytes placed = read_all(folder.file("ref"));
+        ASSERT_EQ(::unlink(folder.file("ref").c_str()), 0);
+        const clitest::RunResult run = clitest::run_program(
+            "/bin/sh", {"-c",
+                        "RB_FAIL_FOLDER_SYNC=\"$0\" LD_PRELOAD=\"$1\" "
+                        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+                        "exec \"$2\" place \"$3\" 10 10 -o \"$4\"",
+                        c.nth, RB_FAIL_FOLDER_SYNC_PATH, RB_CLI_PATH, folder.file("t.trk"),
+                        folder.file("out.trk")});
+        EXPECT_EQ(run.exit_code, 1) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        const Bytes now = read_all(folder.file("out.trk"));
+        EXPECT_EQ(now, c.in_place ? placed : old_bytes);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"out.trk", "t.trk"}));
+    }
+}
+
 }  // namespace
 }  // namespace rb::platform::posix::testing
