@@ -334,6 +334,9 @@ FileResult Replacement::run(const std::string& path) {
     if (!find_target(path, reason)) {
         return {false, reason};
     }
+    if (followed_ && !S_ISREG(through_.st_mode)) {
+        return {false, kNotRegularReason};  // a pipe or terminal behind /dev/stdout
+    }
     if (followed_ && (!exists_ || !same_file(old_, through_))) {
         return {false, kLinkElsewhereReason};
     }

@@ -487,6 +487,19 @@ TEST(ALinkOfProc, ToAnOpenFileThatIsThereIsFollowed) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"open.trk"});
 }
 
+// Its text for a pipe ("pipe:[N]") names no file at all: what the system
+// finds there, a pipe, is what is refused.
+TEST(ALinkOfProc, ToAPipeIsRefusedAsNoRegularFile) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const FileResult result =
+        PosixFileAccess().replace_file("/proc/self/fd/" + std::to_string(ends[1]), Bytes{1});
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, kNotRegularReason);
+}
+
 // The real CLI with one folder sync failing: the one before the rename is
 // a failed save with the old file whole; the one after is a save whose
 // name may not survive a power cut, said so, with exit status 1.
