@@ -78,6 +78,11 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     const auto files = platform::make_native_files();
     const FileResult saved = document.save_to(target, *files, sink);
+    if (saved.in_place) {
+        // The bytes are there, but their name may not survive a power cut.
+        err << target << " saved, but not synced: " << saved.error << '\n';
+        return kExitRefused;
+    }
     for (const auto& message : sink.messages) {
         (saved.ok ? out : err) << message << '\n';
     }

@@ -98,6 +98,10 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
         encoded = encode_bmp24(*preview.base_image);
     }
     const FileResult written = files->replace_file(target, encoded);
+    if (written.in_place) {
+        err << target << " saved, but not synced: " << written.error << '\n';
+        return kExitRefused;
+    }
     if (!written.ok) {
         err << "Problem: " << target << " not written: " << written.error << '\n';
         return kExitRefused;

@@ -36,6 +36,10 @@ struct OpenedFile {
 struct FileResult {
     bool ok = false;
     std::string error;
+    // Not ok, and yet the target already holds the new bytes whole: only a
+    // step after the replacement failed (making the new name durable), and
+    // error says which.
+    bool in_place = false;
 };
 
 class FileAccess {
@@ -51,8 +55,8 @@ public:
     // existing target's permissions. A target that exists must be a regular
     // file the user may write; a link is followed to the file it names. Not
     // ok, with the target untouched and no temporary file left, when any step
-    // fails (the one exception: when only making the new name durable fails,
-    // the target already holds the new bytes, and the reason says so).
+    // fails (the one exception: when only a step after the replacement
+    // fails, the target already holds the new bytes and in_place says so).
     virtual FileResult replace_file(const std::string& path,
                                     std::span<const std::uint8_t> bytes) = 0;
     // How the paths given to these operations are spelt.

@@ -12,6 +12,9 @@ inline constexpr std::string_view kTooLarge = "Problem: Datei zu groß";
 inline constexpr std::string_view kUnreadable = "Problem: Datei nicht lesbar";
 inline constexpr std::string_view kNoRoom = "Problem: kein Platz mehr";
 inline constexpr std::string_view kNoTrack = "Problem: kein Track geladen";
+// The save dialog handed back a name that stands for more than one file's
+// bytes: nothing is saved rather than a guess.
+inline constexpr std::string_view kAmbiguousName = "Problem: Name mehrdeutig, nicht gespeichert";
 
 inline std::string saved(std::string_view file_part) {
     return std::string(file_part) + " gespeichert";
@@ -19,6 +22,13 @@ inline std::string saved(std::string_view file_part) {
 
 inline std::string not_saved(std::string_view file_part) {
     return "Problem: " + std::string(file_part) + " nicht gespeichert";
+}
+
+// The file holds the new bytes, but a step after (making its name
+// durable) failed, for reason (the system's words).
+inline std::string saved_not_synced(std::string_view file_part, std::string_view reason) {
+    return "Problem: " + std::string(file_part) +
+           " gespeichert, aber nicht gesichert: " + std::string(reason);
 }
 
 }  // namespace rb::messages

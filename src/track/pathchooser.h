@@ -21,6 +21,10 @@ public:
     virtual ~PathChooser() = default;
     virtual std::string choose_open_path(const FileDialogRequest& request) = 0;
     virtual std::string choose_save_path(const FileDialogRequest& request) = 0;
+    // Whether the last dialog chose nothing because the name accepted in it
+    // stood for more than one file (a name shown alike for several byte
+    // names); false after a cancel.
+    virtual bool last_choice_ambiguous() const { return false; }
 };
 
 }  // namespace rb

@@ -24,6 +24,10 @@ void TrackDocument::save(PathChooser& chooser, FileAccess& files, MessageSink& l
     const std::string chosen = chooser.choose_save_path(
         {kSaveDialogTitle, pathtext::default_save_path(loaded_path_, path_style_),
          kSaveFilterDescription, kTrackFilterPattern});
+    if (chosen.empty() && chooser.last_choice_ambiguous()) {
+        log.add_message(messages::kAmbiguousName);
+        return;
+    }
     const std::string target = pathtext::with_trk_extension(chosen);
     if (target.size() <= kCancelledTargetLength) {
         return;
@@ -39,7 +43,13 @@ FileResult TrackDocument::save_to(const std::string& target, FileAccess& files,
     }
     const std::string name = pathtext::file_part(target, files.path_style());
     FileResult written = files.replace_file(target, document());
-    log.add_message(written.ok ? messages::saved(name) : messages::not_saved(name));
+    if (written.ok) {
+        log.add_message(messages::saved(name));
+    } else if (written.in_place) {
+        log.add_message(messages::saved_not_synced(name, written.error));
+    } else {
+        log.add_message(messages::not_saved(name));
+    }
     return written;
 }
 

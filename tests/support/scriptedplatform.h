@@ -23,6 +23,8 @@ public:
 class ScriptedChooser final : public PathChooser {
 public:
     std::deque<std::string> answers;
+    // What last_choice_ambiguous() says after an empty answer.
+    bool ambiguous = false;
     std::vector<FileDialogRequest> open_requests;
     std::vector<FileDialogRequest> save_requests;
 
@@ -34,6 +36,7 @@ public:
         save_requests.push_back(request);
         return next();
     }
+    bool last_choice_ambiguous() const override { return ambiguous; }
 
 private:
     std::string next() {

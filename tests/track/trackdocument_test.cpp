@@ -421,5 +421,42 @@ TEST_F(DocumentTest, FailedSaveLeavesTargetAndReportsIt) {
     EXPECT_EQ(again.error, "Input/output error");
 }
 
+// A dialog that chose nothing because the name stood for several files is
+// no cancel: the log says so, and nothing is written.
+TEST_F(DocumentTest, AnAmbiguousNameSavesNothingAndSaysSo) {
+    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
+    ASSERT_FALSE(load("/t/a.trk"));
+    const std::size_t files_before = files.files.size();
+    for (const bool ambiguous : {true, false}) {
+        SCOPED_TRACE(ambiguous);
+        log.messages.clear();
+        chooser.ambiguous = ambiguous;
+        save("");
+        EXPECT_EQ(files.files.size(), files_before);
+        EXPECT_EQ(log.messages,
+                  ambiguous ? std::vector<std::string>{std::string(messages::kAmbiguousName)}
+                            : std::vector<std::string>{});
+    }
+}
+
+// Saved, but the new name may not survive a power cut: the log says the
+// file is saved, and why it is not secured.
+TEST_F(DocumentTest, ALateFailureAfterTheReplacementIsSaidWithItsReason) {
+    class LateFailure final : public FileAccess {
+    public:
+        OpenedFile open_for_reading(const std::string&) override { return {}; }
+        FileResult replace_file(const std::string&, std::span<const std::uint8_t>) override {
+            return {false, "Input/output error", true};
+        }
+        PathStyle path_style() const override { return PathStyle::kPosix; }
+    } late;
+    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
+    ASSERT_FALSE(load("/t/a.trk"));
+    doc.save_to("/t/f3.trk", late, log);
+    EXPECT_EQ(log.messages,
+              (std::vector<std::string>{"Problem: f3.trk gespeichert, aber nicht gesichert: "
+                                        "Input/output error"}));
+}
+
 }  // namespace
 }  // namespace rb

@@ -1,12 +1,15 @@
 #include "filereplacement.h"
 
 #include <fcntl.h>
+#include <linux/limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #include "posixfileaccess.h"
 #include "systemreason.h"
@@ -17,7 +20,11 @@ namespace {
 
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
-constexpr std::size_t kLinkTextLimit = 4096;
+// The longest link text the system makes is one byte shorter.
+constexpr std::size_t kLinkTextLimit = PATH_MAX;
+// A path handed to one call must be shorter than this; a longer folder is
+// opened a stretch at a time.
+constexpr std::size_t kPathLimit = PATH_MAX;
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // Never through a link, never onto anything already there.
@@ -29,71 +36,171 @@ constexpr mode_t kNewFileMode = 0666;
 // Permissions with the setuid, setgid and sticky bits.
 constexpr mode_t kModeBits = 07777;
 
-// A temporary name is "." + the target's name + ".rb-" + 16 hex digits +
-// ".tmp"; the name part is cut so that the whole stays within the 255
-// bytes a name may have.
-constexpr std::size_t kTempStemLimit = 200;
+// A temporary name is ".rb-" + 8 hex digits of the target's name + "-" +
+// the saving process's id + "-" + 8 hex digits + ".tmp": at most 36 bytes
+// whatever the target is called, and a later save of the same target can
+// tell whose it was and whether that process is gone.
+constexpr std::string_view kTempPrefix = ".rb-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kHashDigits = 8;
+constexpr std::size_t kPidDigitsLimit = 10;
 constexpr int kTempNameAttempts = 64;
 constexpr std::uint64_t kMixMultiplier = 0x9E3779B97F4A7C15ull;
+constexpr std::uint32_t kFnvBasis = 2166136261u;
+constexpr std::uint32_t kFnvPrime = 16777619u;
 
-const char* const kNotDurable =
-    "; the file already holds the new bytes, but its new name may not survive a power cut";
+const char* const kForeignLinkReason =
+    "a link another user made in a shared folder is not followed";
+const char* const kDeletedReason = "names a file that was deleted";
+const char* const kLinkElsewhereReason = "the link does not lead to the file its text names";
+const char* const kChangedReason =
+    "during the save, something other than a file took the target's place";
+const char* const kAppearedReason = "a file appeared under the target's name during the save";
 
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a chain of links ends in (the path itself when it is no link);
-// errno when the chain cannot be followed.
-bool follow_links(SystemCalls& calls, std::string& path, int& error) {
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        struct stat status {};
-        if (calls.lstat(path.c_str(), &status) != 0) {
-            if (errno == ENOENT) {
-                return true;  // nothing there yet: this is the file to make
-            }
-            error = errno;
-            return false;
-        }
-        if (!S_ISLNK(status.st_mode)) {
-            return true;
-        }
-        std::string text(kLinkTextLimit, '\0');
-        const ssize_t length = calls.readlink(path.c_str(), text.data(), text.size());
-        if (length < 0) {
-            error = errno;
-            return false;
-        }
-        if (static_cast<std::size_t>(length) >= text.size() || length == 0) {
-            error = length == 0 ? ENOENT : ENAMETOOLONG;
-            return false;
-        }
-        text.resize(static_cast<std::size_t>(length));
-        // A relative link is read from the folder the link is in.
-        path = text.front() == '/' ? text : folder_of(path) + text;
+std::uint32_t name_hash(std::string_view name) {
+    std::uint32_t hash = kFnvBasis;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * kFnvPrime;
     }
-    error = ELOOP;
-    return false;
+    return hash;
 }
 
-std::string temp_name_for(const std::string& target) {
+std::string temp_name_for(std::uint32_t target_hash, pid_t pid) {
     static std::atomic<std::uint64_t> counter{0};
     const auto now =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::uint64_t mix = (now ^ (static_cast<std::uint64_t>(::getpid()) << 32)) +
-                        counter.fetch_add(1) * kMixMultiplier;
+    std::uint64_t mix = now + counter.fetch_add(1) * kMixMultiplier;
     mix ^= mix >> 31;
     mix *= kMixMultiplier;
     mix ^= mix >> 29;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".rb-%016llx.tmp", static_cast<unsigned long long>(mix));
-    return folder_of(target) + "." + name_of(target).substr(0, kTempStemLimit) + suffix;
+    char name[64];
+    std::snprintf(name, sizeof name, ".rb-%08x-%d-%08x.tmp", static_cast<unsigned>(target_hash),
+                  static_cast<int>(pid), static_cast<unsigned>(mix & 0xFFFFFFFFu));
+    return name;
+}
+
+bool all_hex(std::string_view text) {
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The process that made name, when name is a temporary name for the
+// target of this hash; 0 otherwise.
+pid_t temp_owner(std::string_view name, std::uint32_t target_hash) {
+    char hash_text[16];
+    std::snprintf(hash_text, sizeof hash_text, "%08x", static_cast<unsigned>(target_hash));
+    if (name.substr(0, kTempPrefix.size()) != kTempPrefix) {
+        return 0;
+    }
+    name.remove_prefix(kTempPrefix.size());
+    if (name.substr(0, kHashDigits) != hash_text || name.size() <= kHashDigits ||
+        name[kHashDigits] != '-') {
+        return 0;
+    }
+    name.remove_prefix(kHashDigits + 1);
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > kPidDigitsLimit) {
+        return 0;
+    }
+    long long pid = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        pid = pid * 10 + (c - '0');
+    }
+    name.remove_prefix(dash + 1);
+    if (name.size() != kHashDigits + kTempSuffix.size() || !all_hex(name.substr(0, kHashDigits)) ||
+        name.substr(kHashDigits) != kTempSuffix) {
+        return 0;
+    }
+    // Never 0 or less: kill() takes those for groups of processes.
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+// The same file as far as stat can tell. The number alone is not enough: a
+// file system gives a freed number to the next new file, so a link made
+// right after the file was deleted can carry it; its type and owner tell.
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+           (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT) && a.st_uid == b.st_uid &&
+           a.st_gid == b.st_gid;
+}
+
+// The protected-symlinks rule: in a sticky folder anyone may write to, a
+// link is followed only when it belongs to the one following it or to the
+// folder's owner; anybody could have planted any other.
+bool may_follow(const struct stat& folder, const struct stat& link, uid_t follower) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == follower || link.st_uid == folder.st_uid;
+}
+
+// A folder descriptor this code owns, closed when it goes.
+class Folder {
+public:
+    explicit Folder(SystemCalls& calls) : calls_(calls) {}
+    ~Folder() { reset(-1); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    int fd() const { return fd_; }
+    // The folder at path, read from this folder (or from the current one
+    // while none is open); false with errno set. Stays as it was on a
+    // failure.
+    bool open(std::string_view path);
+
+private:
+    void reset(int fd) {
+        if (fd_ >= 0) {
+            calls_.close(fd_);
+        }
+        fd_ = fd;
+    }
+
+    SystemCalls& calls_;
+    int fd_ = -1;
+};
+
+bool Folder::open(std::string_view path) {
+    int from = fd_ >= 0 ? fd_ : AT_FDCWD;
+    int opened = -1;
+    std::string rest(path.empty() ? std::string_view(".") : path);
+    while (!rest.empty()) {
+        std::string piece = std::move(rest);
+        rest.clear();
+        if (piece.size() >= kPathLimit) {
+            // Cut at the last slash that leaves a piece the call takes.
+            const std::size_t cut = piece.rfind('/', kPathLimit - 1);
+            if (cut == std::string::npos || cut == 0) {
+                if (opened >= 0) {
+                    calls_.close(opened);
+                }
+                errno = ENAMETOOLONG;
+                return false;
+            }
+            // The rest is read from the piece, never from the root.
+            const std::size_t next = piece.find_first_not_of('/', cut);
+            rest = next == std::string::npos ? std::string() : piece.substr(next);
+            piece.resize(cut);
+        }
+        const int next = calls_.openat(from, piece.c_str(), kFolderFlags, 0);
+        const int error = errno;
+        if (opened >= 0) {
+            calls_.close(opened);
+        }
+        if (next < 0) {
+            errno = error;
+            return false;
+        }
+        opened = next;
+        from = next;
+    }
+    reset(opened);
+    return true;
 }
 
 // One replacement from start to end. Holds the folder, the temporary file
@@ -102,74 +209,146 @@ std::string temp_name_for(const std::string& target) {
 class Replacement {
 public:
     Replacement(SystemCalls& calls, std::span<const std::uint8_t> bytes)
-        : calls_(calls), bytes_(bytes) {}
-    ~Replacement() {
-        close_file();
-        if (folder_fd_ >= 0) {
-            calls_.close(folder_fd_);
-        }
-    }
+        : calls_(calls), bytes_(bytes), folder_(calls) {}
+    ~Replacement() { close_file(); }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
     FileResult run(const std::string& path);
 
 private:
+    // Opens the folder of the file the path ends in, following links to
+    // it, and finds its name there; a reason when it may not be replaced.
+    bool find_target(const std::string& path, std::string& reason);
+    // Removes what killed saves of this target left behind.
+    void remove_leftovers();
+    // Puts the temporary file in the target's place.
+    FileResult commit();
+
     // Closes the temporary file, removes it, and says why with error's
     // reason (and that it stayed, if it could not be removed).
     FileResult abandon(int error);
     FileResult abandon(const std::string& reason);
 
-    bool open_temp(const std::string& target, mode_t mode);
+    bool open_temp(mode_t mode);
     bool write_all();
     bool keep_owner_and_mode(const struct stat& old);
     int close_file();
 
     SystemCalls& calls_;
     std::span<const std::uint8_t> bytes_;
-    int folder_fd_ = -1;
+    Folder folder_;
+    std::string name_;
+    bool exists_ = false;
+    struct stat old_ {};
+    // What the system found at the end of the first link, if anything.
+    bool followed_ = false;
+    struct stat through_ {};
     int fd_ = -1;
     std::string temp_;
 };
+
+bool Replacement::find_target(const std::string& path, std::string& reason) {
+    std::string rest = path;
+    const uid_t follower = calls_.geteuid();
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        const std::size_t slash = rest.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : rest.substr(0, slash + 1);
+        name_ = slash == std::string::npos ? rest : rest.substr(slash + 1);
+        if (name_.empty() || name_ == "." || name_ == "..") {
+            reason = kNotRegularReason;  // names a folder, never a file
+            return false;
+        }
+        if (!folder_.open(folder)) {
+            reason = system_reason(errno);
+            return false;
+        }
+        struct stat status {};
+        if (calls_.fstatat(folder_.fd(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                exists_ = false;  // nothing there yet: this is the file to make
+                return true;
+            }
+            reason = system_reason(errno);
+            return false;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            exists_ = true;
+            old_ = status;
+            if (!S_ISREG(status.st_mode)) {
+                // A folder, pipe, socket or device is never replaced by a file.
+                reason = kNotRegularReason;
+                return false;
+            }
+            return true;
+        }
+        struct stat folder_status {};
+        if (calls_.fstat(folder_.fd(), &folder_status) != 0) {
+            reason = system_reason(errno);
+            return false;
+        }
+        if (!may_follow(folder_status, status, follower)) {
+            reason = kForeignLinkReason;
+            return false;
+        }
+        if (hop == 0) {
+            // Where the system itself says the link leads: a link of /proc
+            // names an open file by a text that need not be its path ("x
+            // (deleted)"), and that text is no file to make.
+            if (calls_.fstatat(folder_.fd(), name_.c_str(), &through_, 0) == 0) {
+                if (through_.st_nlink == 0) {
+                    reason = kDeletedReason;
+                    return false;
+                }
+                followed_ = true;
+            } else if (errno != ENOENT) {
+                reason = system_reason(errno);
+                return false;
+            }
+        }
+        std::string text(kLinkTextLimit, '\0');
+        const ssize_t length =
+            calls_.readlinkat(folder_.fd(), name_.c_str(), text.data(), text.size());
+        if (length < 0) {
+            reason = system_reason(errno);
+            return false;
+        }
+        if (static_cast<std::size_t>(length) >= text.size() || length == 0) {
+            reason = system_reason(length == 0 ? ENOENT : ENAMETOOLONG);
+            return false;
+        }
+        text.resize(static_cast<std::size_t>(length));
+        // A relative link is read from the folder the link is in, which
+        // stays open for it; an absolute one from the root.
+        rest = text;
+    }
+    reason = system_reason(ELOOP);
+    return false;
+}
 
 FileResult Replacement::run(const std::string& path) {
     if (path.empty()) {
         return {false, "no file name"};
     }
-    if (path.back() == '/') {
-        return {false, kNotRegularReason};  // names a folder, never a file
+    std::string reason;
+    if (!find_target(path, reason)) {
+        return {false, reason};
     }
-    std::string target = path;
-    int error = 0;
-    if (!follow_links(calls_, target, error)) {
-        return {false, system_reason(error)};
+    if (followed_ && !S_ISREG(through_.st_mode)) {
+        return {false, kNotRegularReason};  // a pipe or terminal behind /dev/stdout
     }
-    struct stat old {};
-    bool exists = true;
-    if (calls_.stat(target.c_str(), &old) != 0) {
-        if (errno != ENOENT) {
-            return {false, system_reason(errno)};
-        }
-        exists = false;
-    }
-    if (exists && !S_ISREG(old.st_mode)) {
-        // A folder, pipe, socket or device is never replaced by a file.
-        return {false, kNotRegularReason};
+    if (followed_ && (!exists_ || !same_file(old_, through_))) {
+        return {false, kLinkElsewhereReason};
     }
     // What may not be written is not replaced either.
-    if (exists && calls_.access(target.c_str(), W_OK) != 0) {
+    if (exists_ && calls_.faccessat(folder_.fd(), name_.c_str(), W_OK, 0) != 0) {
         return {false, system_reason(errno)};
     }
-    // The folder is opened first: if it cannot be synced, nothing is written.
-    const std::string folder = folder_of(target);
-    folder_fd_ = calls_.open(folder.empty() ? "." : folder.c_str(), kFolderFlags, 0);
-    if (folder_fd_ < 0) {
+    remove_leftovers();
+    if (!open_temp(exists_ ? kPrivateMode : kNewFileMode)) {
         return {false, system_reason(errno)};
     }
-    if (!open_temp(target, exists ? kPrivateMode : kNewFileMode)) {
-        return {false, system_reason(errno)};
-    }
-    if (!write_all() || (exists && !keep_owner_and_mode(old)) || calls_.fsync(fd_) != 0) {
+    if (!write_all() || (exists_ && !keep_owner_and_mode(old_)) || calls_.fsync(fd_) != 0) {
         return abandon(errno);
     }
     // Closing can report a write error the system had kept back.
@@ -178,18 +357,116 @@ FileResult Replacement::run(const std::string& path) {
     }
     // The temporary file's name made durable while the old file is still
     // there: a folder that cannot be synced fails here, with no harm done.
-    if (calls_.fsync(folder_fd_) != 0 && errno != EINVAL) {
+    if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
         return abandon(errno);
     }
-    if (calls_.rename(temp_.c_str(), target.c_str()) != 0) {
-        return abandon(errno);
+    FileResult committed = commit();
+    if (!committed.ok) {
+        return committed;
     }
-    temp_.clear();
     // EINVAL: the folder's file system cannot sync folders; nothing more
     // can be done there.
-    if (calls_.fsync(folder_fd_) != 0 && errno != EINVAL) {
-        return {false, system_reason(errno) + kNotDurable};
+    if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
+        return {false, system_reason(errno), true};
     }
+    return {true, {}};
+}
+
+void Replacement::remove_leftovers() {
+    // A leftover costs room, not correctness: nothing here stops a save.
+    std::vector<std::string> names;
+    if (calls_.read_folder(folder_.fd(), names) != 0) {
+        return;
+    }
+    const std::uint32_t hash = name_hash(name_);
+    for (const std::string& name : names) {
+        const pid_t owner = temp_owner(name, hash);
+        // Only a process that is gone for sure: one of another user's
+        // answers EPERM, and is alive.
+        if (owner == 0 || calls_.kill(owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat status {};
+        if (calls_.fstatat(folder_.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            calls_.unlinkat(folder_.fd(), name.c_str(), 0);
+        }
+    }
+}
+
+FileResult Replacement::commit() {
+    const int folder = folder_.fd();
+    if (!exists_) {
+        // Nothing was there: nothing may be replaced now either.
+        if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), RENAME_NOREPLACE) == 0) {
+            temp_.clear();
+            return {true, {}};
+        }
+        if (errno == EEXIST) {
+            return abandon(kAppearedReason);
+        }
+        if (errno != EINVAL) {
+            return abandon(errno);
+        }
+        // EINVAL: a file system that cannot rename so; a plain rename.
+        if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), 0) != 0) {
+            return abandon(errno);
+        }
+        temp_.clear();
+        return {true, {}};
+    }
+    // The two names swap in one step, so the temporary name then holds
+    // whatever was the target a moment ago, and that can be checked.
+    if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL) {
+            return abandon(errno);
+        }
+        // EINVAL: a file system that cannot swap; a plain rename after one
+        // more look at the target.
+        struct stat now {};
+        if (calls_.fstatat(folder, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+            return abandon(errno == ENOENT ? std::string(kChangedReason) : system_reason(errno));
+        }
+        if (!S_ISREG(now.st_mode)) {
+            return abandon(kChangedReason);
+        }
+        if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), 0) != 0) {
+            return abandon(errno);
+        }
+        temp_.clear();
+        return {true, {}};
+    }
+    struct stat replaced {};
+    const bool looked = calls_.fstatat(folder, temp_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
+    const int look_error = errno;
+    // Another regular file there (another save of the same target, done
+    // first) is replaced as the old one would have been; a link or
+    // anything else put there meanwhile is not.
+    if (!looked || !S_ISREG(replaced.st_mode)) {
+        // Swapped back: the target is what was put there, and the new
+        // bytes go with the temporary file.
+        const std::string reason = looked ? std::string(kChangedReason) : system_reason(look_error);
+        if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) != 0) {
+            const std::string stays = temp_;
+            temp_.clear();
+            return {false,
+                    reason + "; it could not be put back and stays as " + stays + ": " +
+                        system_reason(errno),
+                    true};
+        }
+        return abandon(reason);
+    }
+    // The old file (or the one that took its place), now under the
+    // temporary name.
+    if (calls_.unlinkat(folder, temp_.c_str(), 0) != 0) {
+        const std::string stays = temp_;
+        temp_.clear();
+        return {
+            false,
+            "the old file could not be removed and stays as " + stays + ": " + system_reason(errno),
+            true};
+    }
+    temp_.clear();
     return {true, {}};
 }
 
@@ -199,7 +476,7 @@ FileResult Replacement::abandon(int error) {
 
 FileResult Replacement::abandon(const std::string& reason) {
     close_file();
-    if (!temp_.empty() && calls_.unlink(temp_.c_str()) != 0) {
+    if (!temp_.empty() && calls_.unlinkat(folder_.fd(), temp_.c_str(), 0) != 0) {
         return {false, reason + "; the temporary file " + temp_ +
                            " could not be removed: " + system_reason(errno)};
     }
@@ -207,10 +484,12 @@ FileResult Replacement::abandon(const std::string& reason) {
     return {false, reason};
 }
 
-bool Replacement::open_temp(const std::string& target, mode_t mode) {
+bool Replacement::open_temp(mode_t mode) {
+    const std::uint32_t hash = name_hash(name_);
+    const pid_t pid = ::getpid();
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        const std::string name = temp_name_for(target);
-        fd_ = calls_.open(name.c_str(), kTempFlags, mode);
+        const std::string name = temp_name_for(hash, pid);
+        fd_ = calls_.openat(folder_.fd(), name.c_str(), kTempFlags, mode);
         if (fd_ >= 0) {
             temp_ = name;
             return true;

@@ -1,11 +1,17 @@
 // Replacing a file whole so that it is always either its old self or the
-// new bytes: the bytes go to a temporary file in the target's folder, every
-// write checked; the old file's owner, group and mode go with them; the
-// data is synced; only then is it renamed over the target, and the folder
-// synced so that the new name survives a power cut. A link is followed to
-// the file it names, which is the one replaced. Any failure before the
-// rename removes the temporary file and leaves the target as it was. Never
-// throws.
+// new bytes: the bytes go to a temporary file of a short name in the
+// target's folder, made, renamed and removed relative to that folder's
+// descriptor, every write checked; the old file's owner, group and mode go
+// with them; the data is synced; only then does the temporary file swap
+// places with the target in one step, and what it swapped with is checked
+// to be the file looked at (else it is swapped back and the save fails);
+// the folder is synced so that the new name survives a power cut. A link
+// is followed to the file it names, which is the one replaced, except
+// where the system would not follow it either (a link of another user in
+// a shared sticky folder) or where it names a deleted file. Temporary
+// files that killed saves of the same target left are removed. Any
+// failure before the swap removes the temporary file and leaves the target
+// as it was. Never throws.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,14 @@
 // The real system calls: each passes straight through to the C library.
 #include "systemcalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace rb::platform::posix {
@@ -16,6 +20,9 @@ public:
     int open(const char* path, int flags, mode_t mode) override {
         return ::open(path, flags, mode);
     }
+    int openat(int folder, const char* path, int flags, mode_t mode) override {
+        return ::openat(folder, path, flags, mode);
+    }
     int close(int fd) override { return ::close(fd); }
     ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override {
         return ::pread(fd, buffer, count, offset);
@@ -26,15 +33,51 @@ public:
     int fsync(int fd) override { return ::fsync(fd); }
     int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
     int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
-    int lstat(const char* path, struct stat* status) override { return ::lstat(path, status); }
-    ssize_t readlink(const char* path, char* buffer, std::size_t size) override {
-        return ::readlink(path, buffer, size);
+    int fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        return ::fstatat(folder, path, status, flags);
     }
-    int access(const char* path, int mode) override { return ::access(path, mode); }
+    ssize_t readlinkat(int folder, const char* path, char* buffer, std::size_t size) override {
+        return ::readlinkat(folder, path, buffer, size);
+    }
+    int faccessat(int folder, const char* path, int mode, int flags) override {
+        return ::faccessat(folder, path, mode, flags);
+    }
     int fchown(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
     int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-    int rename(const char* from, const char* to) override { return ::rename(from, to); }
-    int unlink(const char* path) override { return ::unlink(path); }
+    int renameat(int from_folder, const char* from, int to_folder, const char* to,
+                 unsigned flags) override {
+        return ::renameat2(from_folder, from, to_folder, to, flags);
+    }
+    int unlinkat(int folder, const char* path, int flags) override {
+        return ::unlinkat(folder, path, flags);
+    }
+    int read_folder(int fd, std::vector<std::string>& names) override {
+        // A descriptor of its own, which closedir takes.
+        const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (own < 0) {
+            return -1;
+        }
+        DIR* dir = ::fdopendir(own);
+        if (dir == nullptr) {
+            const int error = errno;
+            ::close(own);
+            errno = error;
+            return -1;
+        }
+        names.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.emplace_back(name);
+            }
+        }
+        const int error = errno;
+        ::closedir(dir);
+        errno = error;
+        return error == 0 ? 0 : -1;
+    }
+    int kill(pid_t pid, int signal) override { return ::kill(pid, signal); }
     uid_t geteuid() override { return ::geteuid(); }
 
     bool in_group(gid_t group) override {

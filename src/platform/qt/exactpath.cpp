@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "platform/posix/folderentries.h"
@@ -26,53 +27,54 @@ bool lossy(const QString& text) {
     return text.contains(QChar(QChar::ReplacementCharacter));
 }
 
-// The one name in folder that shows as part; nothing when none or several do.
-std::optional<std::string> the_name_shown_as(const std::string& folder, const QString& part,
-                                             std::size_t& matches) {
-    std::optional<std::string> found;
-    matches = 0;
+// Every name in folder that shows as part.
+std::vector<std::string> names_shown_as(const std::string& folder, const QString& part) {
+    std::vector<std::string> found;
     for (const std::string& name : posix::folder_entries(folder)) {
         if (shown(name) == part) {
-            ++matches;
-            found = name;
+            found.push_back(name);
         }
-    }
-    if (matches != 1) {
-        return std::nullopt;
     }
     return found;
 }
 
 }  // namespace
 
-std::optional<std::string> exact_path_bytes(const QString& chosen, std::string_view proposed_name) {
-    if (!lossy(chosen)) {
-        return encoded(chosen);  // text that came from bytes whole goes back to the same bytes
-    }
+ExactPath exact_path_bytes(const QString& chosen, std::string_view proposed_name,
+                           bool proposal_untouched) {
     const QStringList parts = chosen.split(QChar(kSeparator));
+    const bool proposed_shown =
+        !proposed_name.empty() && !parts.isEmpty() && shown(proposed_name) == parts.last();
+    if (!lossy(chosen) && !(proposal_untouched && proposed_shown)) {
+        // Text that came from bytes whole goes back to the same bytes.
+        return {encoded(chosen)};
+    }
     std::string path;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0) {
             path += kSeparator;
         }
         const QString& part = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (last && proposed_shown && proposal_untouched) {
+            path += proposed_name;  // what was proposed and accepted as it was
+            continue;
+        }
         if (!lossy(part)) {
             path += encoded(part);
             continue;
         }
-        std::size_t matches = 0;
-        std::optional<std::string> name = the_name_shown_as(path, part, matches);
-        const bool last = i + 1 == parts.size();
-        if (!name && matches == 0 && last && !proposed_name.empty() &&
-            shown(proposed_name) == part) {
-            name = std::string(proposed_name);  // the proposed name, not there yet
+        std::vector<std::string> names = names_shown_as(path, part);
+        if (last && proposed_shown &&
+            std::find(names.begin(), names.end(), proposed_name) == names.end()) {
+            names.emplace_back(proposed_name);  // the proposed name, perhaps not there yet
         }
-        if (!name) {
-            return std::nullopt;
+        if (names.size() != 1) {
+            return {std::nullopt, names.size() > 1};
         }
-        path += *name;
+        path += names.front();
     }
-    return path;
+    return {path};
 }
 
 }  // namespace rb::platform

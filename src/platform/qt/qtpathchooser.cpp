@@ -1,9 +1,12 @@
 #include "qtpathchooser.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QSettings>
 #include <QString>
 #include <optional>
@@ -19,26 +22,62 @@ namespace {
 
 // Accepts a name only when it can be turned back into the exact bytes of
 // one file's name and its folder exists; the dialog stays open otherwise,
-// as for any other name it cannot take.
+// as for any other name it cannot take. A save dialog whose name stands
+// for several files closes without a choice and says so.
 class TrackFileDialog final : public QFileDialog {
 public:
-    TrackFileDialog(QWidget* owner, const QString& title, std::string proposed_name)
-        : QFileDialog(owner, title), proposed_name_(std::move(proposed_name)) {}
+    TrackFileDialog(QWidget* owner, const QString& title, std::string proposed_name, bool saving)
+        : QFileDialog(owner, title), proposed_name_(std::move(proposed_name)), saving_(saving) {}
+
+    // From here on, whatever the user does to the file-name box, the file
+    // list or the folder counts as a change of the proposal; what the
+    // dialog does by itself (loading the folder, selecting the proposed
+    // file) does not.
+    void watch_the_user() {
+        start_folder_ = directory().absolutePath();
+        if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            connect(box, &QLineEdit::textEdited, this, [this] { touched_ = true; });
+        }
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+        }
+    }
 
     // The accepted path, as the bytes of its name.
     const std::string& chosen_bytes() const { return chosen_bytes_; }
+    bool ambiguous() const { return ambiguous_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+                touched_ = true;
+                break;
+            default:
+                break;
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+
     void accept() override {
         const QStringList chosen = selectedFiles();
         if (chosen.isEmpty()) {
             return;
         }
-        const std::optional<std::string> bytes = exact_path_bytes(chosen.first(), proposed_name_);
-        if (!bytes || !posix::is_folder(folder_of(*bytes))) {
+        const bool untouched = !touched_ && directory().absolutePath() == start_folder_;
+        const ExactPath exact = exact_path_bytes(chosen.first(), proposed_name_, untouched);
+        if (exact.ambiguous && saving_) {
+            ambiguous_ = true;
+            QFileDialog::reject();
             return;
         }
-        chosen_bytes_ = *bytes;
+        if (!exact.bytes || !posix::is_folder(folder_of(*exact.bytes))) {
+            return;
+        }
+        chosen_bytes_ = *exact.bytes;
         QFileDialog::accept();
     }
 
@@ -49,6 +88,10 @@ private:
     }
 
     std::string proposed_name_;
+    bool saving_;
+    QString start_folder_;
+    bool touched_ = false;
+    bool ambiguous_ = false;
     std::string chosen_bytes_;
 };
 
@@ -84,7 +127,8 @@ std::string QtPathChooser::choose(const FileDialogRequest& request, bool saving)
     const DialogStart start = split_initial_path(request.initial_path);
     const NameFilter filter = name_filter(request.filter_description, request.filter_pattern);
 
-    TrackFileDialog dialog(owner_, from_utf8(request.title), start.file_name);
+    last_ambiguous_ = false;
+    TrackFileDialog dialog(owner_, from_utf8(request.title), start.file_name, saving);
     // Qt's own dialog behaves the same on every system and under a bare X
     // server; the native ones do not.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -101,7 +145,9 @@ std::string QtPathChooser::choose(const FileDialogRequest& request, bool saving)
         dialog.selectFile(shown(start.file_name));
     }
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.watch_the_user();
     if (dialog.exec() != QDialog::Accepted) {
+        last_ambiguous_ = dialog.ambiguous();
         return {};
     }
     return dialog.chosen_bytes();

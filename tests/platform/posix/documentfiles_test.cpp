@@ -97,5 +97,24 @@ TEST_F(DocumentOnRealFiles, AFullDiskIsSaidAndTheOldFileStays) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"alpine.trk", "keep.trk"}));
 }
 
+// Only the folder sync after the rename failed: the file holds the new
+// bytes, and the log says so with the reason instead of "nicht gespeichert".
+TEST_F(DocumentOnRealFiles, ALateSyncFailureSaysTheFileIsSavedButNotSecured) {
+    const std::string target = folder.file("f3.trk");
+    write_all(target, {1, 2, 3});
+    FaultyCalls late;
+    late.fail(Call::kFsync, 3, EIO);
+    PosixFileAccess late_files(late);
+    const FileResult result = document.save_to(target, late_files, log);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.in_place);
+    EXPECT_EQ(log.messages,
+              std::vector<std::string>{"Problem: f3.trk gespeichert, aber nicht gesichert: "
+                                       "Input/output error"});
+    const auto saved = document.document();
+    EXPECT_EQ(read_all(target), Bytes(saved.begin(), saved.end()));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"alpine.trk", "f3.trk"}));
+}
+
 }  // namespace
 }  // namespace rb::platform::posix::testing

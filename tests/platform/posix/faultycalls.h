@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/posix/systemcalls.h"
@@ -17,26 +18,30 @@ namespace rb::platform::posix::testing {
 
 enum class Call {
     kOpen,
+    kOpenat,
     kClose,
     kPread,
     kWrite,
     kFsync,
     kFstat,
     kStat,
-    kLstat,
-    kReadlink,
-    kAccess,
+    kFstatat,
+    kReadlinkat,
+    kFaccessat,
     kFchown,
     kFchmod,
-    kRename,
-    kUnlink,
+    kRenameat,
+    kUnlinkat,
+    kReadFolder,
+    kKill,
 };
-inline constexpr std::size_t kCallKinds = 14;
+inline constexpr std::size_t kCallKinds = 17;
 
 inline const char* call_name(Call call) {
     constexpr std::array<const char*, kCallKinds> names = {
-        "open",  "close",    "pread",  "write",  "fsync",  "fstat",  "stat",
-        "lstat", "readlink", "access", "fchown", "fchmod", "rename", "unlink"};
+        "open",   "openat",   "close",    "pread",       "write",     "fsync",
+        "fstat",  "stat",     "fstatat",  "readlinkat",  "faccessat", "fchown",
+        "fchmod", "renameat", "unlinkat", "read_folder", "kill"};
     return names[static_cast<std::size_t>(call)];
 }
 
@@ -50,11 +55,16 @@ public:
     void fail_any(int nth, int error) { faults_.push_back({Call::kOpen, nth, error, true}); }
     // Each write takes at most this many bytes; 0: as many as the system does.
     std::size_t write_cap = 0;
+    // The nth write (from 1) takes nothing and names no error.
+    int write_takes_nothing = 0;
     // What geteuid() and in_group() answer instead of the truth.
     std::optional<uid_t> euid;
     std::function<bool(gid_t)> member_of;
     // Runs after every successful pread, e.g. to change the file meanwhile.
     std::function<void()> after_pread;
+    // Runs at the start of every renameat, failing or not, e.g. to swap
+    // the target meanwhile.
+    std::function<void()> before_rename;
 
     int calls(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
     int all_calls() const { return total_; }
@@ -63,6 +73,9 @@ public:
 
     int open(const char* path, int flags, mode_t mode) override {
         return failing(Call::kOpen) ? -1 : real_.open(path, flags, mode);
+    }
+    int openat(int folder, const char* path, int flags, mode_t mode) override {
+        return failing(Call::kOpenat) ? -1 : real_.openat(folder, path, flags, mode);
     }
     int close(int fd) override {
         // The descriptor is released even when close reports an error, as
@@ -89,6 +102,9 @@ public:
         if (failing(Call::kWrite)) {
             return -1;
         }
+        if (calls(Call::kWrite) == write_takes_nothing) {
+            return 0;
+        }
         return real_.write(fd, buffer, write_cap != 0 && count > write_cap ? write_cap : count);
     }
     int fsync(int fd) override { return failing(Call::kFsync) ? -1 : real_.fsync(fd); }
@@ -98,14 +114,14 @@ public:
     int stat(const char* path, struct stat* status) override {
         return failing(Call::kStat) ? -1 : real_.stat(path, status);
     }
-    int lstat(const char* path, struct stat* status) override {
-        return failing(Call::kLstat) ? -1 : real_.lstat(path, status);
+    int fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        return failing(Call::kFstatat) ? -1 : real_.fstatat(folder, path, status, flags);
     }
-    ssize_t readlink(const char* path, char* buffer, std::size_t size) override {
-        return failing(Call::kReadlink) ? -1 : real_.readlink(path, buffer, size);
+    ssize_t readlinkat(int folder, const char* path, char* buffer, std::size_t size) override {
+        return failing(Call::kReadlinkat) ? -1 : real_.readlinkat(folder, path, buffer, size);
     }
-    int access(const char* path, int mode) override {
-        return failing(Call::kAccess) ? -1 : real_.access(path, mode);
+    int faccessat(int folder, const char* path, int mode, int flags) override {
+        return failing(Call::kFaccessat) ? -1 : real_.faccessat(folder, path, mode, flags);
     }
     int fchown(int fd, uid_t owner, gid_t group) override {
         if (failing(Call::kFchown)) {
@@ -117,11 +133,25 @@ public:
     int fchmod(int fd, mode_t mode) override {
         return failing(Call::kFchmod) ? -1 : real_.fchmod(fd, mode);
     }
-    int rename(const char* from, const char* to) override {
-        return failing(Call::kRename) ? -1 : real_.rename(from, to);
+    int renameat(int from_folder, const char* from, int to_folder, const char* to,
+                 unsigned flags) override {
+        // First, so that a rename made to fail still sees the change.
+        if (before_rename) {
+            before_rename();
+        }
+        if (failing(Call::kRenameat)) {
+            return -1;
+        }
+        return real_.renameat(from_folder, from, to_folder, to, flags);
     }
-    int unlink(const char* path) override {
-        return failing(Call::kUnlink) ? -1 : real_.unlink(path);
+    int unlinkat(int folder, const char* path, int flags) override {
+        return failing(Call::kUnlinkat) ? -1 : real_.unlinkat(folder, path, flags);
+    }
+    int read_folder(int fd, std::vector<std::string>& names) override {
+        return failing(Call::kReadFolder) ? -1 : real_.read_folder(fd, names);
+    }
+    int kill(pid_t pid, int signal) override {
+        return failing(Call::kKill) ? -1 : real_.kill(pid, signal);
     }
     uid_t geteuid() override { return euid ? *euid : real_.geteuid(); }
     bool in_group(gid_t group) override {

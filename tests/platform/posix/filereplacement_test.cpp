@@ -14,7 +14,7 @@
 namespace rb::platform::posix::testing {
 namespace {
 
-const char* const kPowerCutNote = "may not survive a power cut";
+const std::string kStaysAs = "stays as ";
 
 std::string reason(int error) {
     return std::strerror(error);
@@ -48,9 +48,10 @@ TEST_F(Replacing, WritesTheNewBytesUnderTheOldName) {
     EXPECT_EQ(read_all(target), new_bytes);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.trk"});
     // The data and then the folder were synced, twice: before and after the
-    // rename.
+    // swap; the old file, swapped to the temporary name, was removed.
     EXPECT_EQ(calls.calls(Call::kFsync), 3);
-    EXPECT_EQ(calls.calls(Call::kRename), 1);
+    EXPECT_EQ(calls.calls(Call::kRenameat), 1);
+    EXPECT_EQ(calls.calls(Call::kUnlinkat), 1);
 }
 
 TEST_F(Replacing, AnEmptyDocumentIsAnEmptyFile) {
@@ -82,23 +83,26 @@ TEST_P(ReplacingUnderAFault, RefusesAndLeavesTheOldFileWhole) {
     EXPECT_EQ(result.error, reason(fault.error));
     EXPECT_GE(calls.calls(fault.call), fault.nth) << "the fault was reached";
     expect_old_file_whole();
-    EXPECT_EQ(calls.calls(Call::kRename), fault.call == Call::kRename ? 1 : 0)
+    EXPECT_EQ(calls.calls(Call::kRenameat), fault.call == Call::kRenameat ? 1 : 0)
         << "renamed only after every step succeeded";
 }
 
-// The calls of one replacement, in order: lstat (links), stat and access
-// (the target), open the folder, open the temporary file, write, fstat,
-// fchown (when the owner differs), fchmod, fsync the data, close, fsync the
-// folder, rename, fsync the folder.
+// The calls of one replacement, in order: openat (the folder), fstatat
+// (the target, not through a link), faccessat, read_folder (leftovers),
+// openat (the temporary file), write, fstat, fchown (when the owner
+// differs), fchmod, fsync the data, close, fsync the folder, renameat (the
+// swap), fstatat (what was swapped out), unlinkat (the old file), fsync the
+// folder.
 INSTANTIATE_TEST_SUITE_P(
     Posix, ReplacingUnderAFault,
-    ::testing::Values(Fault{"LinkCheckDenied", Call::kLstat, 1, EACCES, 0},
-                      Fault{"TargetCheckFails", Call::kStat, 1, EIO, 0},
-                      Fault{"TargetNotWritable", Call::kAccess, 1, EACCES, 0},
-                      Fault{"ReadOnlyFileSystem", Call::kAccess, 1, EROFS, 0},
-                      Fault{"FolderCannotBeOpened", Call::kOpen, 1, EACCES, 0},
-                      Fault{"NoRoomForTheTemporaryFile", Call::kOpen, 2, ENOSPC, 0},
-                      Fault{"QuotaOnTheTemporaryFile", Call::kOpen, 2, EDQUOT, 0},
+    ::testing::Values(Fault{"FolderCannotBeOpened", Call::kOpenat, 1, EACCES, 0},
+                      Fault{"FolderNameTooLong", Call::kOpenat, 1, ENAMETOOLONG, 0},
+                      Fault{"TargetCheckDenied", Call::kFstatat, 1, EACCES, 0},
+                      Fault{"TargetCheckFails", Call::kFstatat, 1, EIO, 0},
+                      Fault{"TargetNotWritable", Call::kFaccessat, 1, EACCES, 0},
+                      Fault{"ReadOnlyFileSystem", Call::kFaccessat, 1, EROFS, 0},
+                      Fault{"NoRoomForTheTemporaryFile", Call::kOpenat, 2, ENOSPC, 0},
+                      Fault{"QuotaOnTheTemporaryFile", Call::kOpenat, 2, EDQUOT, 0},
                       Fault{"NoSpaceOnTheFirstWrite", Call::kWrite, 1, ENOSPC, 0},
                       Fault{"NoSpaceOnALaterWrite", Call::kWrite, 4, ENOSPC, 1'000},
                       Fault{"WriteError", Call::kWrite, 2, EIO, 4'096},
@@ -109,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"DataSyncFindsNoSpace", Call::kFsync, 1, ENOSPC, 0},
                       Fault{"CloseReportsAWriteError", Call::kClose, 1, EIO, 0},
                       Fault{"FolderSyncBeforeTheRenameFails", Call::kFsync, 2, EIO, 0},
-                      Fault{"RenameFails", Call::kRename, 1, EIO, 0},
-                      Fault{"RenameAcrossFileSystems", Call::kRename, 1, EXDEV, 0},
-                      Fault{"RenameInAStickyFolder", Call::kRename, 1, EPERM, 0}),
+                      Fault{"RenameFails", Call::kRenameat, 1, EIO, 0},
+                      Fault{"RenameAcrossFileSystems", Call::kRenameat, 1, EXDEV, 0},
+                      Fault{"RenameInAStickyFolder", Call::kRenameat, 1, EPERM, 0}),
     [](const ::testing::TestParamInfo<Fault>& param) { return std::string(param.param.name); });
 
 TEST_F(Replacing, ShortWritesAndInterruptionsStillWriteEveryByte) {
     calls.write_cap = 333;
     calls.fail(Call::kWrite, 2, EINTR);
-    calls.fail(Call::kOpen, 2, EINTR);  // the temporary file's open, tried again
+    calls.fail(Call::kOpenat, 2, EINTR);  // the temporary file's open, tried again
     const FileResult result = replace(new_bytes);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(read_all(target), new_bytes);
@@ -126,39 +130,18 @@ TEST_F(Replacing, ShortWritesAndInterruptionsStillWriteEveryByte) {
 }
 
 // A write that takes nothing and names no error is a full disk, not a loop.
-TEST(ReplacingWithAStuckWrite, RefusesAsOutOfSpace) {
-    class TakesNothing final : public SystemCalls {
-    public:
-        int open(const char* p, int f, mode_t m) override { return real.open(p, f, m); }
-        int close(int fd) override { return real.close(fd); }
-        ssize_t pread(int fd, void* b, std::size_t n, off_t o) override {
-            return real.pread(fd, b, n, o);
-        }
-        ssize_t write(int, const void*, std::size_t) override { return 0; }
-        int fsync(int fd) override { return real.fsync(fd); }
-        int fstat(int fd, struct stat* s) override { return real.fstat(fd, s); }
-        int stat(const char* p, struct stat* s) override { return real.stat(p, s); }
-        int lstat(const char* p, struct stat* s) override { return real.lstat(p, s); }
-        ssize_t readlink(const char* p, char* b, std::size_t n) override {
-            return real.readlink(p, b, n);
-        }
-        int access(const char* p, int m) override { return real.access(p, m); }
-        int fchown(int fd, uid_t u, gid_t g) override { return real.fchown(fd, u, g); }
-        int fchmod(int fd, mode_t m) override { return real.fchmod(fd, m); }
-        int rename(const char* a, const char* b) override { return real.rename(a, b); }
-        int unlink(const char* p) override { return real.unlink(p); }
-        uid_t geteuid() override { return real.geteuid(); }
-        bool in_group(gid_t g) override { return real.in_group(g); }
-        SystemCalls& real = real_system_calls();
-    } calls;
-    PosixFolder folder;
-    const std::string target = folder.file("t.trk");
-    write_all(target, {1, 2, 3});
-    const FileResult result = PosixFileAccess(calls).replace_file(target, pattern_bytes(10, 0));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, reason(ENOSPC));
-    EXPECT_EQ(read_all(target), (Bytes{1, 2, 3}));
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"t.trk"});
+TEST_F(Replacing, AWriteThatTakesNothingIsOutOfSpace) {
+    for (const int nth : {1, 3}) {
+        SCOPED_TRACE(nth);
+        FaultyCalls stuck;
+        stuck.write_cap = 1'000;
+        stuck.write_takes_nothing = nth;
+        const FileResult result = PosixFileAccess(stuck).replace_file(target, new_bytes);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, reason(ENOSPC));
+        EXPECT_EQ(stuck.calls(Call::kWrite), nth) << "no write after the one that took nothing";
+        expect_old_file_whole();
+    }
 }
 
 // Once the rename is done the old file is gone: a folder sync that fails
@@ -167,8 +150,8 @@ TEST_F(Replacing, AFolderSyncFailingAfterTheRenameIsReportedWithTheNewBytesInPla
     calls.fail(Call::kFsync, 3, EIO);
     const FileResult result = replace(new_bytes);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error.rfind(reason(EIO), 0), 0u) << result.error;
-    EXPECT_NE(result.error.find(kPowerCutNote), std::string::npos) << result.error;
+    EXPECT_TRUE(result.in_place);
+    EXPECT_EQ(result.error, reason(EIO));
     EXPECT_EQ(read_all(target), new_bytes);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.trk"});
 }
@@ -185,7 +168,7 @@ TEST_F(Replacing, AFolderThatCannotBeSyncedAtAllIsNoFailure) {
 
 TEST_F(Replacing, ATemporaryFileThatCannotBeRemovedIsReported) {
     calls.fail(Call::kWrite, 1, ENOSPC);
-    calls.fail(Call::kUnlink, 1, EIO);
+    calls.fail(Call::kUnlinkat, 1, EIO);
     const FileResult result = replace(new_bytes);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.rfind(reason(ENOSPC), 0), 0u) << result.error;
@@ -218,10 +201,19 @@ TEST_F(Replacing, EveryCallFailingInTurn) {
             const FileResult result = PosixFileAccess(faulty).replace_file(target, new_bytes);
             const Bytes now = read_all(target);
             EXPECT_TRUE(now == old_bytes || now == new_bytes);
+            EXPECT_EQ(result.in_place, !result.ok && now == new_bytes) << result.error;
             if (result.ok) {
                 EXPECT_EQ(now, new_bytes);
-            } else if (now == new_bytes) {
-                EXPECT_NE(result.error.find(kPowerCutNote), std::string::npos) << result.error;
+            } else if (!result.in_place) {
+                EXPECT_EQ(result.error, reason(error));
+            } else if (const std::size_t at = result.error.find(kStaysAs);
+                       at != std::string::npos) {
+                // The old file, swapped out, could not be removed: it is
+                // named, and it is the old bytes.
+                const std::string left = result.error.substr(
+                    at + kStaysAs.size(), result.error.find(':', at) - at - kStaysAs.size());
+                EXPECT_EQ(read_all(folder.file(left)), old_bytes) << result.error;
+                ::unlink(folder.file(left).c_str());
             } else {
                 EXPECT_EQ(result.error, reason(error));
             }

@@ -19,7 +19,12 @@
 #include <memory>
 #include <optional>
 
+#include "platform/posix/posixfileaccess.h"
 #include "platform/qt/exactpath.h"
+#include "support/scriptedplatform.h"
+#include "support/trackbuilder.h"
+#include "track/messages.h"
+#include "track/trackdocument.h"
 
 namespace rb::platform {
 namespace {
@@ -73,7 +78,7 @@ protected:
     // Runs a dialog; once it shows, records what it shows, then types
     // `typed` into the file-name box (if given) and accepts, or cancels.
     std::string run(const std::function<std::string()>& open, const std::optional<QString>& typed,
-                    bool accept = true) {
+                    bool accept = true, bool by_keys = false) {
         auto timer = std::make_unique<QTimer>();
         int polls = 0;
         QObject::connect(timer.get(), &QTimer::timeout, [&] {
@@ -104,6 +109,11 @@ protected:
             }
             if (typed && box) {
                 box->setText(*typed);
+                if (by_keys) {
+                    // What the box signals when a user types (key events
+                    // would race the completer of the folder still loading).
+                    emit box->textEdited(*typed);
+                }
             }
             static_cast<QDialog*>(dialog)->accept();  // public in QDialog
             seen.still_open_after_accept = dialog->isVisible();
@@ -212,6 +222,16 @@ protected:
 };
 
 const char* const kNotUtf8 = "\xE4.trk";
+
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary) << std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>());
+}
 const char* const kReplacementSpelt = "\xEF\xBF\xBD.trk";  // U+FFFD itself, as UTF-8
 
 TEST_F(ExactNames, AProposedNameThatIsNotUtf8ComesBackAsItsBytes) {
@@ -249,6 +269,71 @@ TEST_F(ExactNames, ANameTwoFilesShowAlikeIsNotChosen) {
     EXPECT_EQ(result, "");
 }
 
+// The loaded file is b"\xE4.trk"; b"\xF6_x.trk", another track, shows as
+// the proposal b"\xE4_x.trk" does. Accepted as proposed, the proposal is
+// its own bytes; the same text typed is ambiguous, and the save dialog
+// closes with no choice rather than guess.
+TEST_F(ExactNames, TheProposalIsItsOwnBytesAndTypedLookalikeTextIsRefused) {
+    make(kNotUtf8);
+    make("\xF6_x.trk");
+    const std::string proposed = folder_bytes() + "\xE4_x.trk";
+    const auto save = [&] {
+        return chooser.choose_save_path({"Save Track", proposed, "KV Track (*.trk)", "*.trk"});
+    };
+    EXPECT_EQ(run(save, std::nullopt), proposed);
+    EXPECT_FALSE(seen.still_open_after_accept);
+    EXPECT_FALSE(chooser.last_choice_ambiguous());
+
+    const std::string typed = run(save, QString::fromUtf8("\xEF\xBF\xBD_x.trk"), true, true);
+    EXPECT_EQ(typed, "");
+    EXPECT_FALSE(seen.still_open_after_accept) << "closed, with no choice";
+    EXPECT_TRUE(chooser.last_choice_ambiguous());
+
+    // A cancel afterwards is a cancel again.
+    EXPECT_EQ(run(save, std::nullopt, false), "");
+    EXPECT_FALSE(chooser.last_choice_ambiguous());
+}
+
+// The whole save, as the desktop tool makes it: the lookalike stays
+// untouched, and the proposal is made under its own bytes.
+TEST_F(ExactNames, SavingTheLoadedLookalikeMakesItsOwnName) {
+    rb::testing::TrackBuilder a;
+    a.scale_divisor = 21;
+    rb::testing::TrackBuilder b;
+    b.scale_divisor = 34;
+    const std::string track_a = folder_bytes() + kNotUtf8;
+    const std::string track_b = folder_bytes() + "\xF6_x.trk";
+    write_file(track_a, a.build());
+    write_file(track_b, b.build());
+    posix::PosixFileAccess files;
+    rb::testing::RecordingSink log;
+    TrackDocument document{"/"};
+    document.load_path(track_a, files, log);
+    ASSERT_FALSE(document.validate(log));
+    ASSERT_TRUE(document.insert_round_office_block(100, 100, log));
+    run(
+        [&] {
+            document.save(chooser, files, log);
+            return std::string();
+        },
+        std::nullopt);
+    const auto saved = document.document();
+    EXPECT_EQ(read_file(folder_bytes() + "\xE4_x.trk"),
+              std::vector<std::uint8_t>(saved.begin(), saved.end()));
+    EXPECT_EQ(read_file(track_b), b.build()) << "the lookalike is untouched";
+    EXPECT_EQ(log.messages, std::vector<std::string>{"\xE4_x.trk gespeichert"});
+
+    log.messages.clear();
+    run(
+        [&] {
+            document.save(chooser, files, log);
+            return std::string();
+        },
+        QString::fromUtf8("\xEF\xBF\xBD_x.trk"), true, true);
+    EXPECT_EQ(log.messages, std::vector<std::string>{std::string(messages::kAmbiguousName)});
+    EXPECT_EQ(read_file(track_b), b.build());
+}
+
 TEST_F(ExactNames, TracingTable) {
     make(kNotUtf8);
     make("plain.trk");
@@ -257,29 +342,46 @@ TEST_F(ExactNames, TracingTable) {
     std::ofstream(sub + "/in.trk") << "x";
     const QString root = folder.path() + QStringLiteral("/");
     const QString shown_not_utf8 = QString::fromUtf8(kReplacementSpelt);
+    make("\xF6_x.trk");  // shows as the proposal of the cases below
+    make("\xE4\xE4.trk");
+    make("\xF6\xF6.trk");
     struct Case {
         const char* name;
         QString chosen;
         std::string proposed;
+        bool untouched;
         std::optional<std::string> expected;
+        bool ambiguous;
     };
+    const QString shown_x = QString::fromUtf8("\xEF\xBF\xBD_x.trk");
     const std::vector<Case> cases = {
-        {"UTF-8 text as it is", root + QStringLiteral("plain.trk"), "",
-         folder_bytes() + "plain.trk"},
-        {"a new UTF-8 name", root + QString::fromUtf8("n\xC3\xA4u.trk"), "",
-         folder_bytes() + "n\xC3\xA4u.trk"},
-        {"the one file shown so", root + shown_not_utf8, "", folder_bytes() + kNotUtf8},
-        {"a folder shown lossily", root + QString::fromUtf8("\xEF\xBF\xBD/in.trk"), "",
-         sub + "/in.trk"},
-        {"the proposed name, not there yet", root + QString::fromUtf8("\xEF\xBF\xBD_x.trk"),
-         "\xF6_x.trk", folder_bytes() + "\xF6_x.trk"},
-        {"a lossy name nothing stands for", root + QString::fromUtf8("\xEF\xBF\xBD_y.trk"),
-         "\xF6_x.trk", std::nullopt},
+        {"UTF-8 text as it is", root + QStringLiteral("plain.trk"), "", false,
+         folder_bytes() + "plain.trk", false},
+        {"a new UTF-8 name", root + QString::fromUtf8("n\xC3\xA4u.trk"), "", false,
+         folder_bytes() + "n\xC3\xA4u.trk", false},
+        {"the one file shown so", root + shown_not_utf8, "", false, folder_bytes() + kNotUtf8,
+         false},
+        {"a folder shown lossily", root + QString::fromUtf8("\xEF\xBF\xBD/in.trk"), "", false,
+         sub + "/in.trk", false},
+        {"the proposed name, there already", root + shown_x, "\xF6_x.trk", false,
+         folder_bytes() + "\xF6_x.trk", false},
+        {"the proposed name, not there yet", root + QString::fromUtf8("\xEF\xBF\xBD_y.trk"),
+         "\xE4_y.trk", false, folder_bytes() + "\xE4_y.trk", false},
+        {"the proposed name when a lookalike is there", root + shown_x, "\xE4_x.trk", true,
+         folder_bytes() + "\xE4_x.trk", false},
+        {"the same text edited, with a lookalike there", root + shown_x, "\xE4_x.trk", false,
+         std::nullopt, true},
+        {"two files shown alike", root + QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD.trk"), "",
+         false, std::nullopt, true},
+        {"a lossy name nothing stands for", root + QString::fromUtf8("\xEF\xBF\xBD_z.trk"),
+         "\xE4_x.trk", false, std::nullopt, false},
         {"a lossy folder that is not there", root + QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD/a"),
-         "", std::nullopt},
+         "", false, std::nullopt, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(exact_path_bytes(c.chosen, c.proposed), c.expected) << c.name;
+        const ExactPath exact = exact_path_bytes(c.chosen, c.proposed, c.untouched);
+        EXPECT_EQ(exact.bytes, c.expected) << c.name;
+        EXPECT_EQ(exact.ambiguous, c.ambiguous) << c.name;
     }
 }
 
