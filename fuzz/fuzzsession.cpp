@@ -44,6 +44,15 @@ void FuzzSession::place(std::span<const std::uint8_t> points) {
 }
 
 void FuzzSession::save() {
+    check_save();
+    // The messages of this input are not read again. Dropping them keeps a
+    // run's allocations and frees in balance: libFuzzer runs every input
+    // that ends with more allocations than frees a second time and then
+    // scans the whole heap for leaks, which tripled the cost of a run.
+    log_.messages.clear();
+}
+
+void FuzzSession::check_save() {
     const std::size_t length = document_.document_length();
     const bool written = document_.save_to("/fuzz/out.trk", files_, log_).ok;
     // Nothing is saved while no load has read a file; anything else saves.

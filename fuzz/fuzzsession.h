@@ -27,6 +27,8 @@ public:
     void save();
 
 private:
+    void check_save();
+
     TrackDocument document_{"/fuzz/"};
     preview::Preview preview_;
     preview::NoTextDrawer text_;

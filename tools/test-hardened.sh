@@ -22,13 +22,22 @@ cmake --build "$fuzz"
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 "$root/tools/make-seed-corpus.sh" "$corpus/seed"
-# The seed corpus holds the heaviest tracks to draw (32,767 figures), which
-# take about 2 s each under the sanitizers and the fuzzer's tracing: a
-# timeout of 10 s still catches a render that hangs.
+# The heaviest tracks to draw (32,767 figures, some 0.4 s each under the
+# sanitizers and the fuzzer's tracing) are no seeds: as seeds they set
+# libFuzzer's input length to 266 KB and, mutated, held the track fuzzers
+# to 8 runs a second. Each goes once through both track targets as a plain
+# input instead.
+mkdir -p "$corpus/heavy"
+mv "$corpus/seed"/heavy_*.trk "$corpus/heavy/"
+for target in fuzz_track fuzz_after_valid; do
+    echo "running $target on the heaviest tracks"
+    "$fuzz/fuzz/$target" -timeout=30 -rss_limit_mb=2048 "$corpus/heavy"/*.trk 2>&1 | grep '^Executed' 
+done
+# A run takes a few milliseconds; a timeout of 5 s still catches one that hangs.
 for target in fuzz_track fuzz_after_valid fuzz_file_layer; do
     mkdir -p "$corpus/$target"
     echo "fuzzing $target for ${seconds}s"
     "$fuzz/fuzz/$target" "$corpus/$target" "$corpus/seed" -dict="$root/fuzz/track.dict" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$corpus/$target-" 2>&1 | tail -n 12
 done

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
+#include <vector>
 
 #include "platform/nativefiles.h"
 #include "win32error.h"
 #include "win32path.h"
+#include "win32text.h"
 
 namespace rb::platform::win32 {
 
@@ -16,8 +19,12 @@ constexpr std::size_t kMaxChunk = 1U << 24U;
 // Attempts at a temporary name nobody else holds.
 constexpr int kTempNameAttempts = 100;
 // The attributes a user sets on a file, which a replaced file keeps.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// (A new file's archive bit is set anyway: its contents changed.)
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// Files of ours looked at per save, so a folder full of them cannot hold
+// a save up for long.
+constexpr std::size_t kMaxLeftovers = 1000;
 
 std::string last_error_text() {
     return system_error_text(GetLastError());
@@ -68,11 +75,12 @@ std::wstring our_name(const std::wstring& folder, const wchar_t* ending) {
 
 // A name in folder that no file has yet, created empty and open for
 // writing; INVALID_HANDLE_VALUE with the last error set when none can be.
-HANDLE create_temp_file(FileCalls& calls, const std::wstring& folder, std::wstring& name) {
+HANDLE create_temp_file(FileCalls& calls, const std::wstring& folder, DWORD access,
+                        std::wstring& name) {
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         name = our_name(folder, L".tmp");
         const HANDLE file =
-            calls.create_file(name.c_str(), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+            calls.create_file(name.c_str(), access, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             return file;
         }
@@ -80,52 +88,165 @@ HANDLE create_temp_file(FileCalls& calls, const std::wstring& folder, std::wstri
     return INVALID_HANDLE_VALUE;
 }
 
-// A name in folder that no file has: where ReplaceFileW puts the old
-// contents of the target until the new ones are in place.
-std::wstring free_backup_name(FileCalls& calls, const std::wstring& folder) {
-    std::wstring name;
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        name = our_name(folder, L".bak");
-        if (calls.get_attributes(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            break;
-        }
-    }
-    return name;
-}
+// The process id in one of our names ("~rb<pid>-<n>.tmp", or ".bak" from
+// the saves that kept the old contents under a backup name), 0 for any
+// other name.
+struct OurFile {
+    DWORD process = 0;
+    bool backup = false;
+};
 
-// Puts temp in the place of the existing target. ReplaceFileW can fail
-// half way; with a backup name every way it fails leaves the old contents
-// either under the target's name or under the backup's, from where they go
-// back. The empty text, or why it failed.
-std::string replace_existing(FileCalls& calls, const std::wstring& target, const std::wstring& temp,
-                             const std::wstring& folder, DWORD old_attributes) {
-    const std::wstring backup = free_backup_name(calls, folder);
-    if (calls.replace(target.c_str(), temp.c_str(), backup.c_str())) {
-        calls.remove(backup.c_str());  // the old contents, no longer needed
-        // ReplaceFileW keeps the target's attributes on Windows; Wine's does
-        // not, so they are put back where they went missing.
-        const DWORD kept = old_attributes & kKeptAttributes;
-        const DWORD now = calls.get_attributes(target.c_str());
-        if (now != INVALID_FILE_ATTRIBUTES && (now & kKeptAttributes) != kept) {
-            calls.set_attributes(target.c_str(), (now & ~kKeptAttributes) | kept);
-        }
+OurFile parse_our_name(std::wstring_view name) {
+    const std::wstring_view prefix = Win32FileAccess::kTempPrefix;
+    OurFile ours;
+    if (!name.starts_with(prefix) || name.size() < prefix.size() + 7) {
         return {};
     }
-    const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND &&
-        calls.get_attributes(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        // The target went away since we looked: it is a new file now.
-        if (calls.move(temp.c_str(), target.c_str())) {
-            return {};
-        }
-        return last_error_text();
+    const std::wstring_view ending = name.substr(name.size() - 4);
+    if (ending != L".tmp" && ending != L".bak") {
+        return {};
     }
-    if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-        // The old file already carries the backup name: give it its own back.
-        calls.move(backup.c_str(), target.c_str());
+    ours.backup = ending == L".bak";
+    const std::wstring_view middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const auto dash = middle.find(L'-');
+    if (dash == std::wstring_view::npos || dash == 0 || dash + 1 == middle.size() || dash > 10) {
+        return {};
     }
-    return system_error_text(code);
+    const auto digits = [](std::wstring_view part) {
+        return std::all_of(part.begin(), part.end(),
+                           [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    };
+    if (!digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) {
+        return {};
+    }
+    std::uint64_t id = 0;
+    for (const wchar_t c : middle.substr(0, dash)) {
+        id = id * 10 + static_cast<std::uint64_t>(c - L'0');
+    }
+    if (id == 0 || id > 0xFFFFFFFFu) {
+        return {};
+    }
+    ours.process = static_cast<DWORD>(id);
+    return ours;
 }
+
+// Whether the process that made a file of ours may still be writing it.
+// This process does not save into one folder twice at a time, so what
+// carries its own id is left from an earlier save whose temporary file
+// could not be removed. A process we may not look at is taken as running.
+bool may_be_running(FileCalls& calls, DWORD process) {
+    if (process == GetCurrentProcessId()) {
+        return false;
+    }
+    const HANDLE handle = calls.open_process(process);
+    if (handle == nullptr) {
+        return GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+    }
+    DWORD code = 0;
+    const bool running = !calls.exit_code(handle, &code) || code == STILL_ACTIVE;
+    calls.close(handle);
+    return running;
+}
+
+// Removes what saves into folder left when they were killed: their
+// temporary files, and the backups of the earlier ReplaceFileW saves,
+// once the process that made them is gone. A backup and a temporary file
+// of the same process are the old and the new contents of a target whose
+// name such a save took away: the only copies, so both stay. Best effort:
+// what cannot be listed or removed is left for the next save.
+void remove_leftovers(FileCalls& calls, const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = folder + Win32FileAccess::kTempPrefix + L"*";
+    const HANDLE search = calls.find_first(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    struct Leftover {
+        std::wstring name;
+        OurFile ours;
+    };
+    std::vector<Leftover> leftovers;
+    do {
+        const OurFile ours = parse_our_name(found.cFileName);
+        if (ours.process != 0 && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            leftovers.push_back({found.cFileName, ours});
+        }
+    } while (leftovers.size() < kMaxLeftovers && calls.find_next(search, &found));
+    calls.find_close(search);
+
+    std::vector<DWORD> looked_at;
+    for (const Leftover& leftover : leftovers) {
+        const DWORD process = leftover.ours.process;
+        if (std::find(looked_at.begin(), looked_at.end(), process) != looked_at.end()) {
+            continue;
+        }
+        looked_at.push_back(process);
+        const auto of_process = [&](bool backup) {
+            return std::any_of(leftovers.begin(), leftovers.end(), [&](const Leftover& other) {
+                return other.ours.process == process && other.ours.backup == backup;
+            });
+        };
+        if ((of_process(true) && of_process(false)) || may_be_running(calls, process)) {
+            continue;
+        }
+        for (const Leftover& other : leftovers) {
+            if (other.ours.process == process) {
+                calls.remove((folder + other.name).c_str());
+            }
+        }
+    }
+}
+
+// The target's own access entries, when it has any beyond those its folder
+// passes on (then the new file needs them too, or it would be open to
+// whoever the folder lets in); nullptr when the folder's are all it has.
+class KeptDacl {
+public:
+    ~KeptDacl() {
+        if (descriptor_ != nullptr) {
+            LocalFree(descriptor_);
+        }
+    }
+    KeptDacl() = default;
+    KeptDacl(const KeptDacl&) = delete;
+    KeptDacl& operator=(const KeptDacl&) = delete;
+
+    // ERROR_SUCCESS, or why the target's entries cannot be read.
+    DWORD read(FileCalls& calls, const wchar_t* target) {
+        PACL dacl = nullptr;
+        const DWORD code = calls.get_dacl(target, &dacl, &descriptor_);
+        if (code != ERROR_SUCCESS) {
+            descriptor_ = nullptr;
+            return code;
+        }
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        protected_ = GetSecurityDescriptorControl(descriptor_, &control, &revision) &&
+                     (control & SE_DACL_PROTECTED) != 0;
+        // No DACL at all (a file system without access control): the
+        // folder's entries can only be as strict.
+        if (dacl == nullptr) {
+            return ERROR_SUCCESS;
+        }
+        bool own = protected_;
+        for (DWORD i = 0; !own && i < dacl->AceCount; ++i) {
+            void* ace = nullptr;
+            own = !GetAce(dacl, i, &ace) ||
+                  (static_cast<const ACE_HEADER*>(ace)->AceFlags & INHERITED_ACE) == 0;
+        }
+        if (own) {
+            dacl_ = dacl;
+        }
+        return ERROR_SUCCESS;
+    }
+    PACL dacl() const { return dacl_; }
+    bool is_protected() const { return protected_; }
+
+private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    PACL dacl_ = nullptr;
+    bool protected_ = false;
+};
 
 // Every byte into file; the empty text, or why not.
 std::string write_all(FileCalls& calls, HANDLE file, std::span<const std::uint8_t> bytes) {
@@ -190,36 +311,68 @@ FileResult Win32FileAccess::replace_file(const std::string& path,
     }
     const DWORD attributes = calls_.get_attributes(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND &&
+        GetLastError() != ERROR_PATH_NOT_FOUND) {
+        // Something may be there: replacing it blind could lose what it keeps.
+        return {false, last_error_text()};
+    }
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {false, kIsFolder};
     }
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return {false, kReadOnly};
     }
+    KeptDacl kept_dacl;
+    if (exists) {
+        const DWORD code = kept_dacl.read(calls_, target.c_str());
+        if (code != ERROR_SUCCESS) {
+            return {false, std::string(kNoAccessRights) + ": " + system_error_text(code)};
+        }
+    }
+    remove_leftovers(calls_, folder);
 
     std::wstring temp;
-    const HANDLE file = create_temp_file(calls_, folder, temp);
+    const HANDLE file = create_temp_file(
+        calls_, folder, GENERIC_WRITE | (kept_dacl.dacl() != nullptr ? WRITE_DAC : 0), temp);
     if (file == INVALID_HANDLE_VALUE) {
         return {false, last_error_text()};
     }
-    std::string why = write_all(calls_, file, bytes);
+    // The access entries go on before the bytes, so the new contents are
+    // never readable by more than the old.
+    std::string why;
+    if (kept_dacl.dacl() != nullptr) {
+        const DWORD code = calls_.set_dacl(file, kept_dacl.dacl(), kept_dacl.is_protected());
+        if (code != ERROR_SUCCESS) {
+            why = std::string(kNoAccessRights) + ": " + system_error_text(code);
+        }
+    }
+    if (why.empty()) {
+        why = write_all(calls_, file, bytes);
+    }
     if (why.empty() && !calls_.flush(file)) {
         why = last_error_text();
     }
     if (!calls_.close(file) && why.empty()) {
         why = last_error_text();
     }
-    if (why.empty()) {
-        if (exists) {
-            why = replace_existing(calls_, target, temp, folder, attributes);
-        } else if (!calls_.move(temp.c_str(), target.c_str())) {
-            why = last_error_text();
-        }
-        if (why.empty()) {
-            return {true, {}};
-        }
+    const DWORD kept_attributes = exists ? attributes & kKeptAttributes : 0;
+    if (why.empty() && kept_attributes != 0 &&
+        !calls_.set_attributes(temp.c_str(), kept_attributes | FILE_ATTRIBUTE_ARCHIVE)) {
+        why = last_error_text();
     }
-    calls_.remove(temp.c_str());
+    // One rename puts the new file in the old one's place. A new target is
+    // not replaced should another program make it meanwhile.
+    if (why.empty() && !calls_.move(temp.c_str(), target.c_str(), exists)) {
+        why = last_error_text();
+    }
+    if (why.empty()) {
+        return {true, {}};
+    }
+    if (!calls_.remove(temp.c_str())) {
+        const std::wstring_view name = std::wstring_view(temp).substr(folder.size());
+        why += "; the temporary file " + to_utf8(name) +
+               " beside it could not be removed: " + last_error_text();
+    }
     return {false, why};
 }
 

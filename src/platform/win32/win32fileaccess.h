@@ -2,13 +2,16 @@
 // file calls (through the FileCalls seam, so tests can fail any step).
 // Reading opens only what exists as a file on disk (GetFileType is
 // FILE_TYPE_DISK, not a folder), shared for reading, and keeps the size it
-// had at opening. Replacing writes a temporary file in the target's folder,
-// checks every WriteFile, flushes it to disk, then puts it in the target's
-// place with ReplaceFileW (an existing target keeps its attributes and
-// security) or MoveFileExW (a new file, written through). A folder, a
-// device or a read-only file as target is refused. Any failure leaves the
-// old file as it was, removes the temporary file and says why in the
-// system's words. Nothing throws.
+// had at opening. Replacing writes a temporary file in the target's folder
+// that carries what the target keeps (its hidden, system and not-indexed
+// attributes, and its own access entries where it has any beyond those of
+// its folder), checks every WriteFile, flushes it to disk, then renames it
+// over the target in one step (MoveFileExW, written through): at no moment
+// is the target's name missing. A save first removes the temporary files
+// that killed saves left in the folder, once their process is gone. A
+// folder, a device or a read-only file as target is refused. Any failure
+// leaves the old file as it was, removes the temporary file (or names it
+// when it cannot) and says why in the system's words. Nothing throws.
 #pragma once
 
 #include "track/fileaccess.h"
@@ -30,6 +33,7 @@ public:
     static constexpr const char* kNotAFile = "not a file on disk";
     static constexpr const char* kReadOnly = "the file is read-only";
     static constexpr const char* kShortWrite = "the disk took fewer bytes than were written";
+    static constexpr const char* kNoAccessRights = "the file's access rights cannot be kept";
 
     // The temporary file's name in the target's folder starts with this.
     static constexpr const wchar_t* kTempPrefix = L"~rb";

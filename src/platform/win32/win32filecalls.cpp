@@ -1,5 +1,7 @@
 #include "win32filecalls.h"
 
+#include <aclapi.h>
+
 namespace rb::platform::win32 {
 
 namespace {
@@ -28,14 +30,34 @@ public:
     }
     BOOL flush(HANDLE file) override { return FlushFileBuffers(file); }
     BOOL close(HANDLE file) override { return CloseHandle(file); }
-    BOOL replace(const wchar_t* target, const wchar_t* replacement,
-                 const wchar_t* backup) override {
-        return ReplaceFileW(target, replacement, backup, 0, nullptr, nullptr);
-    }
-    BOOL move(const wchar_t* from, const wchar_t* to) override {
-        return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    BOOL move(const wchar_t* from, const wchar_t* to, bool replace_existing) override {
+        return MoveFileExW(
+            from, to, MOVEFILE_WRITE_THROUGH | (replace_existing ? MOVEFILE_REPLACE_EXISTING : 0));
     }
     BOOL remove(const wchar_t* path) override { return DeleteFileW(path); }
+    DWORD get_dacl(const wchar_t* path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) override {
+        return GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                     nullptr, dacl, nullptr, descriptor);
+    }
+    DWORD set_dacl(HANDLE file, PACL dacl, bool protect) override {
+        const SECURITY_INFORMATION what =
+            DACL_SECURITY_INFORMATION |
+            (protect ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        return SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+    }
+    HANDLE find_first(const wchar_t* pattern, WIN32_FIND_DATAW* found) override {
+        return FindFirstFileW(pattern, found);
+    }
+    BOOL find_next(HANDLE search, WIN32_FIND_DATAW* found) override {
+        return FindNextFileW(search, found);
+    }
+    BOOL find_close(HANDLE search) override { return FindClose(search); }
+    HANDLE open_process(DWORD id) override {
+        return OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    }
+    BOOL exit_code(HANDLE process, DWORD* code) override {
+        return GetExitCodeProcess(process, code);
+    }
 };
 
 }  // namespace

@@ -3,14 +3,17 @@
 // in place or, on any failure injected through the call seam, leaves the
 // old file byte for byte and no file of ours behind.
 #include <windows.h>
+// After windows.h:
+#include <sddl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "platform/win32/win32fileaccess.h"
 #include "platform/win32/win32path.h"
 #include "platform/win32/win32text.h"
+#include "steppedcalls.h"
 
 namespace rb::platform::win32 {
 namespace {
@@ -225,19 +229,6 @@ TEST_F(FileLayerTest, ReplacingWritesANewFileOrReplacesAnOldOneWithExactlyTheByt
     }
 }
 
-TEST_F(FileLayerTest, AReplacedFileKeepsItsAttributes) {
-    write_all(file(L"kept.trk"), kOld);
-    ASSERT_TRUE(SetFileAttributesW(file(L"kept.trk").wstring().c_str(),
-                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-    Win32FileAccess files;
-    const FileResult written = files.replace_file(utf8(file(L"kept.trk")), pattern(500));
-    ASSERT_TRUE(written.ok) << written.error;
-    EXPECT_EQ(read_all(file(L"kept.trk")), pattern(500));
-    const DWORD attributes = GetFileAttributesW(file(L"kept.trk").wstring().c_str());
-    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
-    EXPECT_EQ(entries(), std::vector<std::wstring>{L"kept.trk"});
-}
-
 TEST_F(FileLayerTest, RefusesTargetsThatAreNoWritableFileAndLeavesThemAlone) {
     write_all(file(L"readonly.trk"), kOld);
     ASSERT_TRUE(
@@ -270,94 +261,149 @@ TEST(Win32FileLayer, TheNativeFilesAreThisLayer) {
     EXPECT_NE(dynamic_cast<Win32FileAccess*>(files.get()), nullptr);
 }
 
+// ---- what a replaced file keeps, and what earlier saves left ----
+
+// Access entries of the file's own, in SDDL: full access for everyone, and
+// nothing from the folder.
+constexpr const wchar_t* kOwnDacl = L"D:P(A;;FA;;;WD)";
+
+void set_dacl(const fs::path& path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     &descriptor, nullptr))
+        << GetLastError();
+    const BOOL set =
+        SetFileSecurityW(path.wstring().c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    const DWORD code = GetLastError();
+    LocalFree(descriptor);
+    ASSERT_TRUE(set) << code;
+}
+
+std::wstring dacl_of(const fs::path& path) {
+    DWORD size = 0;
+    GetFileSecurityW(path.wstring().c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<std::uint8_t> descriptor(size);
+    if (size == 0 || !GetFileSecurityW(path.wstring().c_str(), DACL_SECURITY_INFORMATION,
+                                       descriptor.data(), size, &size)) {
+        return L"(unreadable)";
+    }
+    wchar_t* text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return L"(unreadable)";
+    }
+    std::wstring result(text);
+    LocalFree(text);
+    return result;
+}
+
+// The id of a process that has ended: a child that exits at once, waited for.
+DWORD ended_process_id() {
+    wchar_t command[] = L"cmd.exe /c exit 0";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &child)) {
+        return 0;
+    }
+    WaitForSingleObject(child.hProcess, INFINITE);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return child.dwProcessId;
+}
+
+// The id of a running process other than this one.
+DWORD running_process_id() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    DWORD found = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID != 0 && entry.th32ProcessID != GetCurrentProcessId()) {
+            found = entry.th32ProcessID;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+std::wstring our_file(DWORD process, int n, const wchar_t* ending) {
+    return std::wstring(Win32FileAccess::kTempPrefix) + std::to_wstring(process) + L"-" +
+           std::to_wstring(n) + ending;
+}
+
+TEST_F(FileLayerTest, AReplacedFileKeepsItsAttributesAndItsOwnAccessEntries) {
+    write_all(file(L"kept.trk"), kOld);
+    set_dacl(file(L"kept.trk"), kOwnDacl);
+    ASSERT_TRUE(SetFileAttributesW(file(L"kept.trk").wstring().c_str(),
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    // Wine keeps no access list of a file's own, and shows the one its
+    // mode bits make instead: what the file had is what it must have.
+    const std::wstring dacl = dacl_of(file(L"kept.trk"));
+    // Wine keeps the hidden attribute, but not every one Windows does.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = GetFileAttributesW(file(L"kept.trk").wstring().c_str()) & kKept;
+    ASSERT_NE(kept & FILE_ATTRIBUTE_HIDDEN, 0u);
+    SteppedCalls calls;
+    Win32FileAccess files(calls);
+    const FileResult written = files.replace_file(utf8(file(L"kept.trk")), pattern(500));
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(read_all(file(L"kept.trk")), pattern(500));
+    EXPECT_NE(std::find(calls.made.begin(), calls.made.end(), "set_dacl"), calls.made.end());
+    EXPECT_EQ(GetFileAttributesW(file(L"kept.trk").wstring().c_str()) & kKept, kept);
+    EXPECT_EQ(dacl_of(file(L"kept.trk")), dacl);
+    EXPECT_EQ(entries(), std::vector<std::wstring>{L"kept.trk"});
+}
+
+TEST_F(FileLayerTest, ASaveRemovesWhatKilledSavesLeftOnceTheirProcessIsGone) {
+    const DWORD ended = ended_process_id();
+    const DWORD running = running_process_id();
+    const DWORD pair = ended_process_id();
+    const DWORD finished = ended_process_id();
+    ASSERT_NE(finished, 0u);
+    ASSERT_NE(ended, 0u);
+    ASSERT_NE(running, 0u);
+    ASSERT_NE(pair, 0u);
+    write_all(file(L"t.trk"), kOld);
+    const std::vector<std::wstring> gone = {
+        our_file(ended, 0, L".tmp"), our_file(ended, 7, L".tmp"),
+        our_file(finished, 3, L".bak"),               // the backup of an earlier save that finished
+        our_file(GetCurrentProcessId(), 9, L".tmp"),  // a temporary file this process left
+    };
+    const std::vector<std::wstring> kept = {
+        our_file(running, 0, L".tmp"),  // a save that may be writing it now
+        // The old and the new contents of a target a killed save of the
+        // earlier kind took the name of.
+        our_file(pair, 0, L".tmp"), our_file(pair, 1, L".bak"),
+        // Not ours, if alike.
+        L"~rb12.tmp", L"~rb-1.tmp", L"~rb12-x.tmp", L"~rb12-1.tmp.trk", L"~rbx12-1.tmp",
+        L"~rb0-1.tmp", L"~rb99999999999-1.tmp"};
+    for (const auto& name : gone) {
+        write_all(file(name), pattern(10));
+    }
+    for (const auto& name : kept) {
+        write_all(file(name), pattern(10));
+    }
+    fs::create_directories(file(our_file(ended, 5, L".tmp")));  // a folder is not ours
+    Win32FileAccess files;
+    const FileResult written = files.replace_file(utf8(file(L"t.trk")), pattern(100));
+    ASSERT_TRUE(written.ok) << written.error;
+    std::vector<std::wstring> expected = kept;
+    expected.push_back(L"t.trk");
+    expected.push_back(our_file(ended, 5, L".tmp"));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
+}
+
 // ---- replacing under injected faults ----
-
-// The real calls, but the n-th call of one kind fails (counted from 1) with
-// a chosen error, or does what a failing system would have done first.
-class FaultyCalls final : public FileCalls {
-public:
-    enum class Step { kCreate, kWrite, kShortWrite, kFlush, kClose, kReplace, kMove };
-
-    FaultyCalls(Step step, int nth, DWORD error) : step_(step), nth_(nth), error_(error) {}
-    // Run before the failing replace returns, to leave the files as the
-    // system's failure would.
-    std::function<void(const wchar_t* target, const wchar_t* backup)> before_failing_replace;
-
-    DWORD get_attributes(const wchar_t* path) override { return real().get_attributes(path); }
-    BOOL set_attributes(const wchar_t* path, DWORD attributes) override {
-        return real().set_attributes(path, attributes);
-    }
-    HANDLE create_file(const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
-                       DWORD flags) override {
-        if (fails(Step::kCreate)) {
-            return INVALID_HANDLE_VALUE;
-        }
-        return real().create_file(path, access, share, disposition, flags);
-    }
-    DWORD file_type(HANDLE file) override { return real().file_type(file); }
-    BOOL file_size(HANDLE file, LARGE_INTEGER* size) override {
-        return real().file_size(file, size);
-    }
-    BOOL seek_to_start(HANDLE file) override { return real().seek_to_start(file); }
-    BOOL read(HANDLE file, void* dest, DWORD count, DWORD* got) override {
-        return real().read(file, dest, count, got);
-    }
-    BOOL write(HANDLE file, const void* source, DWORD count, DWORD* written) override {
-        if (step_ == Step::kShortWrite && ++calls_ == nth_) {
-            *written = 0;  // the call succeeds, but nothing went to disk
-            return TRUE;
-        }
-        if (fails(Step::kWrite)) {
-            *written = 0;
-            return FALSE;
-        }
-        // Half at a time, so a write of any size takes several calls.
-        const DWORD half = count > 1 ? count / 2 : count;
-        return real().write(file, source, half, written);
-    }
-    BOOL flush(HANDLE file) override { return fails(Step::kFlush) ? FALSE : real().flush(file); }
-    BOOL close(HANDLE file) override {
-        const BOOL closed = real().close(file);  // the handle goes either way
-        return fails(Step::kClose) ? FALSE : closed;
-    }
-    BOOL replace(const wchar_t* target, const wchar_t* replacement,
-                 const wchar_t* backup) override {
-        if (step_ == Step::kReplace && ++calls_ == nth_) {
-            if (before_failing_replace) {
-                before_failing_replace(target, backup);
-            }
-            SetLastError(error_);
-            return FALSE;
-        }
-        return real().replace(target, replacement, backup);
-    }
-    BOOL move(const wchar_t* from, const wchar_t* to) override {
-        return fails(Step::kMove) ? FALSE : real().move(from, to);
-    }
-    BOOL remove(const wchar_t* path) override { return real().remove(path); }
-
-    int calls() const { return calls_; }
-
-private:
-    static FileCalls& real() { return system_file_calls(); }
-    bool fails(Step step) {
-        if (step != step_ || ++calls_ != nth_) {
-            return false;
-        }
-        SetLastError(error_);
-        return true;
-    }
-
-    Step step_;
-    int nth_;
-    DWORD error_;
-    int calls_ = 0;
-};
 
 struct Fault {
     const char* name;
-    FaultyCalls::Step step;
-    int nth;
+    const char* call;  // the kind of call that fails
+    int nth;           // counted among the calls of that kind, from 1
     DWORD error;
     bool target_exists;
 };
@@ -368,16 +414,18 @@ TEST_P(ReplaceUnderFaults, LeavesTheOldFileAndNoFileOfOursAndSaysWhy) {
     const Fault& f = GetParam();
     if (f.target_exists) {
         write_all(file(L"t.trk"), kOld);
+        set_dacl(file(L"t.trk"), kOwnDacl);
+        ASSERT_TRUE(SetFileAttributesW(file(L"t.trk").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
     }
-    FaultyCalls calls(f.step, f.nth, f.error);
+    SteppedCalls calls;
+    int seen = 0;
+    calls.fails = [&](int, const std::string& call) { return call == f.call && ++seen == f.nth; };
+    calls.error = f.error;
     Win32FileAccess files(calls);
     const FileResult result = files.replace_file(utf8(file(L"t.trk")), pattern(100'000));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(calls.calls(), f.nth) << "the fault was not reached";
-    const std::string expected = f.step == FaultyCalls::Step::kShortWrite
-                                     ? std::string(Win32FileAccess::kShortWrite)
-                                     : system_error_text(f.error);
-    EXPECT_EQ(result.error, expected);
+    EXPECT_EQ(seen, f.nth) << "the fault was not reached";
+    EXPECT_NE(result.error.find(system_error_text(f.error)), std::string::npos) << result.error;
     if (f.target_exists) {
         EXPECT_EQ(read_all(file(L"t.trk")), kOld);
         EXPECT_EQ(entries(), std::vector<std::wstring>{L"t.trk"});
@@ -386,39 +434,117 @@ TEST_P(ReplaceUnderFaults, LeavesTheOldFileAndNoFileOfOursAndSaysWhy) {
     }
 }
 
-using Step = FaultyCalls::Step;
 INSTANTIATE_TEST_SUITE_P(
     Win32FileLayer, ReplaceUnderFaults,
-    ::testing::Values(Fault{"NoTemporaryFile", Step::kCreate, 1, ERROR_ACCESS_DENIED, true},
-                      Fault{"DiskFullOnTheFirstWrite", Step::kWrite, 1, ERROR_DISK_FULL, true},
-                      Fault{"DiskFullOnALaterWrite", Step::kWrite, 3, ERROR_DISK_FULL, true},
-                      Fault{"DiskFullWritingANewFile", Step::kWrite, 2, ERROR_DISK_FULL, false},
-                      Fault{"AWriteThatTakesNothing", Step::kShortWrite, 2, 0, true},
-                      Fault{"FlushFails", Step::kFlush, 1, ERROR_IO_DEVICE, true},
-                      Fault{"CloseFails", Step::kClose, 1, ERROR_IO_DEVICE, true},
-                      Fault{"ReplaceCannotRemoveTheOld", Step::kReplace, 1,
-                            ERROR_UNABLE_TO_REMOVE_REPLACED, true},
-                      Fault{"ReplaceCannotMoveTheNew", Step::kReplace, 1,
-                            ERROR_UNABLE_TO_MOVE_REPLACEMENT, true},
-                      Fault{"ReplaceInUse", Step::kReplace, 1, ERROR_SHARING_VIOLATION, true},
-                      Fault{"MoveOfANewFileFails", Step::kMove, 1, ERROR_ACCESS_DENIED, false}),
+    ::testing::Values(Fault{"AttributesUnreadable", "get_attributes", 1, ERROR_IO_DEVICE, true},
+                      Fault{"AccessEntriesUnreadable", "get_dacl", 1, ERROR_ACCESS_DENIED, true},
+                      Fault{"NoTemporaryFile", "create_file", 1, ERROR_ACCESS_DENIED, true},
+                      Fault{"AccessEntriesNotTaken", "set_dacl", 1, ERROR_ACCESS_DENIED, true},
+                      Fault{"DiskFullOnTheFirstWrite", "write", 1, ERROR_DISK_FULL, true},
+                      Fault{"DiskFullOnALaterWrite", "write", 3, ERROR_DISK_FULL, true},
+                      Fault{"DiskFullWritingANewFile", "write", 2, ERROR_DISK_FULL, false},
+                      Fault{"FlushFails", "flush", 1, ERROR_IO_DEVICE, true},
+                      Fault{"CloseFails", "close", 1, ERROR_IO_DEVICE, true},
+                      Fault{"AttributesNotTaken", "set_attributes", 1, ERROR_ACCESS_DENIED, true},
+                      Fault{"TargetInUse", "move", 1, ERROR_SHARING_VIOLATION, true},
+                      Fault{"MoveOfANewFileFails", "move", 1, ERROR_ACCESS_DENIED, false},
+                      Fault{"ANewFileAppearedMeanwhile", "move", 1, ERROR_ALREADY_EXISTS, false}),
     [](const ::testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
 
-TEST_F(FileLayerTest, AReplaceThatFailsAfterMovingTheOldFileAsideGetsItBack) {
-    // ReplaceFileW's worst failure: the old file already carries the backup
-    // name when the new one cannot take the target's name.
+TEST_F(FileLayerTest, AWriteThatTakesNothingFailsTheSave) {
     write_all(file(L"t.trk"), kOld);
-    FaultyCalls calls(FaultyCalls::Step::kReplace, 1, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
-    calls.before_failing_replace = [](const wchar_t* target, const wchar_t* backup) {
-        ASSERT_NE(backup, nullptr);
-        ASSERT_TRUE(MoveFileExW(target, backup, 0));
-    };
+    SteppedCalls calls;
+    calls.write_takes_nothing = 2;
     Win32FileAccess files(calls);
-    const FileResult result = files.replace_file(utf8(file(L"t.trk")), pattern(10));
+    const FileResult result = files.replace_file(utf8(file(L"t.trk")), pattern(100'000));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, system_error_text(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2));
+    EXPECT_EQ(result.error, Win32FileAccess::kShortWrite);
     EXPECT_EQ(read_all(file(L"t.trk")), kOld);
     EXPECT_EQ(entries(), std::vector<std::wstring>{L"t.trk"});
+}
+
+// Every call a save makes fails in turn, once alone and once together with
+// the removal of the temporary file: the target is its old self unless the
+// save says it is done, the message carries the system's reason, and a
+// temporary file stays only when the message names it.
+TEST_F(FileLayerTest, AFaultAtAnyCallLeavesTheOldFileOrTheNewAndTheMessageIsTrue) {
+    const DWORD ended = ended_process_id();
+    ASSERT_NE(ended, 0u);
+    const Bytes bytes = pattern(100'000);
+    const std::wstring stale = our_file(ended, 0, L".tmp");
+    const std::wstring own_prefix =
+        std::wstring(Win32FileAccess::kTempPrefix) + std::to_wstring(GetCurrentProcessId());
+    std::set<std::string> kinds;
+    int failed_saves = 0;
+    for (const bool removal_fails : {false, true}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("call " + std::to_string(n) + (removal_fails ? ", removal fails" : ""));
+            TearDown();
+            SetUp();
+            write_all(file(L"t.trk"), kOld);
+            set_dacl(file(L"t.trk"), kOwnDacl);
+            ASSERT_TRUE(
+                SetFileAttributesW(file(L"t.trk").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
+            write_all(file(stale), pattern(10));
+            const std::wstring dacl = dacl_of(file(L"t.trk"));
+            SteppedCalls calls;
+            bool failed_one = false;
+            std::string failed_call;
+            calls.fails = [&](int i, const std::string& call) {
+                if (i == n) {
+                    failed_one = true;
+                    failed_call = call;
+                    return true;
+                }
+                // Once the save has failed, the removal of its temporary file.
+                return removal_fails && failed_one && call == "remove";
+            };
+            Win32FileAccess files(calls);
+            const FileResult result = files.replace_file(utf8(file(L"t.trk")), bytes);
+            if (!failed_one) {
+                ASSERT_TRUE(result.ok) << result.error;
+                EXPECT_GT(n, 10);
+                break;
+            }
+            SCOPED_TRACE("failing " + failed_call);
+            kinds.insert(failed_call);
+            std::vector<std::wstring> ours;
+            for (const auto& name : entries()) {
+                if (name.starts_with(own_prefix)) {
+                    ours.push_back(name);
+                }
+            }
+            if (result.ok) {
+                EXPECT_EQ(read_all(file(L"t.trk")), bytes);
+                EXPECT_TRUE(ours.empty());
+            } else {
+                ++failed_saves;
+                EXPECT_EQ(read_all(file(L"t.trk")), kOld);
+                EXPECT_NE(result.error.find(system_error_text(calls.error)), std::string::npos)
+                    << result.error;
+                if (removal_fails && failed_call != "get_attributes" && failed_call != "get_dacl" &&
+                    failed_call != "create_file") {
+                    ASSERT_EQ(ours.size(), 1u) << result.error;
+                    EXPECT_NE(
+                        result.error.find(to_utf8(ours[0]) + " beside it could not be removed"),
+                        std::string::npos)
+                        << result.error;
+                } else {
+                    EXPECT_TRUE(ours.empty()) << result.error;
+                }
+            }
+            EXPECT_NE(GetFileAttributesW(file(L"t.trk").wstring().c_str()) & FILE_ATTRIBUTE_HIDDEN,
+                      0u);
+            EXPECT_EQ(dacl_of(file(L"t.trk")), dacl);
+        }
+    }
+    // Every kind of call a save makes was failed.
+    const std::set<std::string> all = {
+        "get_attributes", "get_dacl",  "find_first", "find_next",      "find_close",
+        "open_process",   "exit_code", "close",      "remove",         "create_file",
+        "set_dacl",       "write",     "flush",      "set_attributes", "move"};
+    EXPECT_EQ(kinds, all);
+    EXPECT_GT(failed_saves, 10);
 }
 
 TEST(Win32SystemErrorText, IsTheSystemsSentenceWithoutItsFullStop) {
