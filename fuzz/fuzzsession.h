@@ -27,7 +27,7 @@ public:
     void save();
 
 private:
-    TrackDocument document_{"/fuzz/"};
+    TrackDocument document_;
     preview::Preview preview_;
     preview::NoTextDrawer text_;
     testing::MemoryFiles files_;

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "pathchooser.h"
 #include "preview/image.h"
 #include "preview/pixelrect.h"
 #include "preview/textdrawer.h"
 #include "shellevents.h"
 #include "track/fileaccess.h"
-#include "track/pathchooser.h"
 #include "windowlayout.h"
 
 namespace rb::shell {

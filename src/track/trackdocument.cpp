@@ -1,38 +1,23 @@
 #include "trackdocument.h"
 
 #include "messages.h"
-#include "pathtext.h"
 #include "tracklayout.h"
 #include "trackvalidator.h"
 
 namespace rb {
 
-namespace {
-const char* const kOpenDialogTitle = "Datei wählen";
-const char* const kOpenFilterDescription = "trk";
-const char* const kTrackFilterPattern = "*.trk";
-}  // namespace
-
-TrackDocument::TrackDocument(std::string remembered_folder)
-    : buffer_(layout::kTrackBufferSize, 0),
-      document_length_(layout::kTrackBufferSize),
-      remembered_folder_(std::move(remembered_folder)) {}
+TrackDocument::TrackDocument()
+    : buffer_(layout::kTrackBufferSize, 0), document_length_(layout::kTrackBufferSize) {}
 
 std::span<std::uint8_t> TrackDocument::preview_work_area() {
     return std::span<std::uint8_t>(buffer_).subspan(layout::kPreviewWorkAreaOffset);
-}
-
-void TrackDocument::load(PathChooser& chooser, FileAccess& files, MessageSink& log) {
-    const std::string chosen = chooser.choose_open_path(
-        {kOpenDialogTitle, remembered_folder_, kOpenFilterDescription, kTrackFilterPattern});
-    load_path(chosen, files, log);
 }
 
 void TrackDocument::load_path(const std::string& path, FileAccess& files, MessageSink& log) {
     last_load_ = LoadOutcome::kNotOpened;
     last_load_error_.clear();
     if (path.empty()) {
-        follow_path(path, files.path_style());  // a cancelled dialog
+        follow_path(path, files.path_style());  // names no file: nothing to open
         return;
     }
     OpenedFile opened = files.open_for_reading(path);
@@ -45,7 +30,8 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
             log.add_message(messages::kUnreadable);
             return;
         }
-        // As a cancel: the buffer and the document length stay as they were.
+        // As the empty path: the buffer and the document length stay as
+        // they were.
         follow_path(path, files.path_style());
         return;
     }
@@ -79,7 +65,6 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
 void TrackDocument::follow_path(const std::string& path, PathStyle style) {
     loaded_path_ = path;
     path_style_ = style;
-    remembered_folder_ = pathtext::path_part(loaded_path_, style);
 }
 
 bool TrackDocument::validate(MessageSink& log) {

@@ -310,12 +310,11 @@ TEST(TerrainCaption, FilePartWithoutItsLastFourCharacters) {
 }
 
 TEST(TerrainCaption, DrawnWhiteOnTheBackgroundAt30And530) {
-    for (const CaptionCase& c :
-         {CaptionCase{"/tracks/Hill.trk", PathStyle::kPosix, "Hill"},
-          CaptionCase{"/tracks/Hill.TRK", PathStyle::kPosix, "Hill"},
-          CaptionCase{"/tracks/xy\\Hill.trk", PathStyle::kPosix, "xy\\Hill"},
-          CaptionCase{"/tracks/Hill", PathStyle::kPosix, ""},
-          CaptionCase{"abc", PathStyle::kPosix, ""}}) {
+    for (const CaptionCase& c : {CaptionCase{"/tracks/Hill.trk", PathStyle::kPosix, "Hill"},
+                                 CaptionCase{"/tracks/Hill.TRK", PathStyle::kPosix, "Hill"},
+                                 CaptionCase{"/tracks/xy\\Hill.trk", PathStyle::kPosix, "xy\\Hill"},
+                                 CaptionCase{"/tracks/Hill", PathStyle::kPosix, ""},
+                                 CaptionCase{"abc", PathStyle::kPosix, ""}}) {
         LoadedTrack track(TrackBuilder{}.build(), c.path);
         ASSERT_FALSE(track.invalid) << c.path;
         Preview preview;
@@ -338,11 +337,10 @@ TEST(TerrainCaption, DrawnWhiteOnTheBackgroundAt30And530) {
     }
 }
 
-TEST(TerrainCaption, CancelledDialogLeavesNoCaption) {
+TEST(TerrainCaption, TheEmptyPathOfACancelLeavesNoCaption) {
     LoadedTrack track(TrackBuilder{}.build());
     ASSERT_FALSE(track.invalid);
-    rb::testing::ScriptedChooser chooser;  // answers "" as a cancel
-    track.document.load(chooser, track.files, track.log);
+    track.document.load_path("", track.files, track.log);  // what a cancelled dialog loads
     ASSERT_FALSE(track.document.validate(track.log));
     Preview preview;
     testing::RecordingTextDrawer text;

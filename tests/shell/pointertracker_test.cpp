@@ -145,12 +145,10 @@ struct ReferenceTracker {
 // A document holding a valid track, so that placements are accepted.
 std::unique_ptr<TrackDocument> loaded_document() {
     testing::MemoryFiles files;
-    testing::ScriptedChooser chooser;
     testing::RecordingSink log;
     files.files["/t/a.trk"].bytes = testing::TrackBuilder{}.build();
-    chooser.answers.push_back("/t/a.trk");
     auto document = std::make_unique<TrackDocument>();
-    document->load(chooser, files, log);
+    document->load_path("/t/a.trk", files, log);
     EXPECT_FALSE(document->validate(log));
     return document;
 }
@@ -276,15 +274,13 @@ class PlacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         files.files["/t/a.trk"].bytes = testing::TrackBuilder{}.build();
-        chooser.answers.push_back("/t/a.trk");
-        document.load(chooser, files, log);
+        document.load_path("/t/a.trk", files, log);
         ASSERT_FALSE(document.validate(log));
         preview.base_image = plain_base();
         preview.placement_radius = 17;
     }
 
     TrackDocument document;
-    testing::ScriptedChooser chooser;
     testing::MemoryFiles files;
     testing::RecordingSink log;
     Preview preview;
@@ -321,8 +317,7 @@ TEST_F(PlacementTest, ARefusedInsertionKeepsNoMark) {
     testing::TrackBuilder big;
     big.info_lead.assign(1'000'000 - big.build().size() - 10, 0);
     files.files["/t/big.trk"].bytes = big.build();
-    chooser.answers.push_back("/t/big.trk");
-    document.load(chooser, files, log);
+    document.load_path("/t/big.trk", files, log);
     ASSERT_FALSE(document.validate(log));
     pointer_tracking_step(60, 70, preview, view);
     const Image base = *preview.base_image;

@@ -11,7 +11,7 @@ constexpr std::string_view kNotInTheBox = "\"";
 }  // namespace
 
 DialogStart split_initial_path(std::string_view initial_path) {
-    return pathtext::dialog_start(initial_path, kSeparator, kNotInTheBox);
+    return shell::dialog_start(initial_path, kSeparator, kNotInTheBox);
 }
 
 NameFilter name_filter(std::string_view description, std::string_view pattern) {

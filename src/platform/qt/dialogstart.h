@@ -1,11 +1,11 @@
 // Where a file dialog starts and what its filter shows, worked out from
-// the request the track document makes. No Qt: plain text rules.
+// the request the shell makes. No Qt: plain text rules.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "track/pathtext.h"
+#include "shell/dialogpaths.h"
 
 namespace rb::platform {
 
@@ -13,7 +13,7 @@ namespace rb::platform {
 // ends in its slash; the file name is left empty when it holds a control
 // character, which the box cannot show, or a double quote, which Qt's
 // dialog reads as the start of a list of several names.
-using DialogStart = pathtext::DialogStart;
+using DialogStart = shell::DialogStart;
 DialogStart split_initial_path(std::string_view initial_path);
 
 struct NameFilter {

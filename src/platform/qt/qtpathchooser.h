@@ -10,7 +10,7 @@
 // written.
 #pragma once
 
-#include "track/pathchooser.h"
+#include "shell/pathchooser.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
-// How the track document asks the user for a path: the open-file and
-// save-file dialogs of the desktop tool, a fixed path in the CLI, a script
-// in tests. An empty result means the user cancelled.
+// How the shell asks the user for a path: the open-file and save-file
+// dialogs of the desktop tool, a script in tests. An empty result means the
+// user cancelled.
 #pragma once
 
 #include <string>
