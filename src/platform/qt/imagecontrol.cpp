@@ -6,13 +6,22 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "shell/shellevents.h"
-
 namespace rb::platform {
 
 namespace {
 
 constexpr int kBytesPerPixel = 4;
+
+shell::PointerButton button_of(const QMouseEvent& event) {
+    switch (event.button()) {
+        case Qt::LeftButton:
+            return shell::PointerButton::kLeft;
+        case Qt::RightButton:
+            return shell::PointerButton::kRight;
+        default:
+            return shell::PointerButton::kOther;
+    }
+}
 
 // The image's pixels as Qt sees them: 0xFFRRGGBB words are Format_RGB32.
 QImage wrap(const preview::Image& image) {
@@ -23,7 +32,7 @@ QImage wrap(const preview::Image& image) {
 }  // namespace
 
 ImageControl::ImageControl(int number, shell::EventQueue& events, QWidget* parent)
-    : QWidget(parent), number_(number), events_(events) {
+    : QWidget(parent), input_(number, events) {
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -65,50 +74,27 @@ void ImageControl::paintEvent(QPaintEvent* event) {
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        left_held_ = true;
-        drag_reported_ = false;
-        press_position_ = event->position().toPoint();
-        events_.push_control(number_, shell::kTypeClick);
-    } else if (event->button() == Qt::RightButton) {
-        right_double_pressed_ = false;
-    }
+    const QPoint at = event->position().toPoint();
+    input_.press(button_of(*event), at.x(), at.y());
 }
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends the second press of a double click here instead of to
-    // mousePressEvent, so it never counts as a click of its own.
-    if (event->button() == Qt::LeftButton) {
-        left_held_ = true;
-        drag_reported_ = false;
-        press_position_ = event->position().toPoint();
-        events_.push_control(number_, shell::kTypeDoubleClick);
-    } else if (event->button() == Qt::RightButton) {
-        right_double_pressed_ = true;
-        events_.push_control(number_, shell::kTypeRightDoubleClick);
-    }
+    // mousePressEvent.
+    const QPoint at = event->position().toPoint();
+    input_.double_press(button_of(*event), at.x(), at.y());
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        left_held_ = false;
-    } else if (event->button() == Qt::RightButton) {
-        if (!right_double_pressed_) {
-            events_.push_control(number_, shell::kTypeRightClick);
-        }
-        right_double_pressed_ = false;
-    }
+    input_.release(button_of(*event));
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
-    if (!left_held_ || drag_reported_ || !(event->buttons() & Qt::LeftButton)) {
-        return;
-    }
-    const QPoint moved = event->position().toPoint() - press_position_;
-    if (moved.manhattanLength() > QApplication::startDragDistance()) {
-        drag_reported_ = true;
-        events_.push_control(number_, shell::kTypeDrag);
-    }
+    // Qt's drag distance is counted as |dx| + |dy|.
+    const int distance = QApplication::startDragDistance();
+    const QPoint at = event->position().toPoint();
+    input_.move(at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0,
+                {shell::DragDistance::Shape::kDiamond, distance, distance});
 }
 
 }  // namespace rb::platform

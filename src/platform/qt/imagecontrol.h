@@ -1,17 +1,18 @@
 // The image control: paints the current pixels of the image it was given
-// at its top-left corner, unscaled and unconverted, and reports mouse
-// clicks on it as control events. Showing queues a repaint of the whole
+// at its top-left corner, unscaled and unconverted, and hands the mouse
+// presses, releases and moves on it to the shell's ControlInput, which
+// queues the control events. Showing queues a repaint of the whole
 // image, or for a change of the image shown of only the part that changed;
 // Qt paints it with the next events it processes (the loop's next poll, which
 // follows at once), so showing never waits on the window system. The
 // image is not owned: it must outlive its showing.
 #pragma once
 
-#include <QPoint>
 #include <QWidget>
 
 #include "preview/image.h"
 #include "preview/pixelrect.h"
+#include "shell/controlinput.h"
 #include "shell/eventqueue.h"
 
 namespace rb::platform {
@@ -35,15 +36,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    int number_;
-    shell::EventQueue& events_;
+    // What the presses mean is the shell's rule; Qt's events only feed it.
+    shell::ControlInput input_;
     const preview::Image* image_ = nullptr;
-    // The left press that may become a drag, and whether it has.
-    bool left_held_ = false;
-    bool drag_reported_ = false;
-    QPoint press_position_;
-    // The release that ends a right double click is not another click.
-    bool right_double_pressed_ = false;
 };
 
 }  // namespace rb::platform

@@ -4,7 +4,9 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <algorithm>
+#include <optional>
 
+#include "shell/focuscycle.h"
 #include "shell/shellevents.h"
 
 namespace rb::platform {
@@ -37,19 +39,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::focusNextPrevChild(bool next) {
-    if (focus_buttons_.empty()) {
+    const auto at = std::find(focus_buttons_.begin(), focus_buttons_.end(), focusWidget());
+    std::optional<std::size_t> focused;
+    if (at != focus_buttons_.end()) {
+        focused = static_cast<std::size_t>(at - focus_buttons_.begin());
+    }
+    const auto target = shell::next_focus(focused, focus_buttons_.size(), next);
+    if (!target) {
         return false;
     }
-    const auto count = static_cast<std::ptrdiff_t>(focus_buttons_.size());
-    const auto at = std::find(focus_buttons_.begin(), focus_buttons_.end(), focusWidget());
-    std::ptrdiff_t index = 0;
-    if (at == focus_buttons_.end()) {
-        index = next ? 0 : count - 1;
-    } else {
-        index = ((at - focus_buttons_.begin()) + (next ? 1 : count - 1)) % count;
-    }
-    focus_buttons_[static_cast<std::size_t>(index)]->setFocus(next ? Qt::TabFocusReason
-                                                                   : Qt::BacktabFocusReason);
+    focus_buttons_[*target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

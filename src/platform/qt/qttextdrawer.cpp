@@ -24,8 +24,6 @@ const QStringList kCaptionFamilies = {QStringLiteral("Lucida Console"),
                                       QStringLiteral("DejaVu Sans Mono"),
                                       QStringLiteral("monospace")};
 
-constexpr double kMaxSensibleDpi = 10'000.0;
-
 QColor to_qt_colour(preview::Colour c) {
     return QColor(c.red, c.green, c.blue);
 }
@@ -46,13 +44,6 @@ int QtTextDrawer::primary_screen_dpi() {
         return kDefaultDpi;
     }
     return static_cast<int>(std::lround(dpi));
-}
-
-int QtTextDrawer::character_height(int vertical_dpi) {
-    // Halves away from zero in integers: (2 x 12 x dpi + 72) / 144 for dpi >= 0.
-    const long long twice = 2LL * kCaptionPoints * vertical_dpi;
-    const long long rounded = (twice + kPointsPerInch) / (2LL * kPointsPerInch);
-    return rounded < 1 ? 1 : static_cast<int>(rounded);
 }
 
 QtTextDrawer::QtTextDrawer(int vertical_dpi) : font_(std::make_unique<Font>()) {

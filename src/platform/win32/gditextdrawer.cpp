@@ -11,7 +11,6 @@ namespace rb::platform::win32 {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000U;
-constexpr int kMaxSensibleDpi = 10'000;
 constexpr int kBitsPerPixel = 32;
 constexpr const wchar_t* kCaptionFace = L"Lucida Console";
 
@@ -58,13 +57,6 @@ int GdiTextDrawer::screen_dpi() {
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi >= 1 && dpi <= kMaxSensibleDpi ? dpi : kDefaultDpi;
-}
-
-int GdiTextDrawer::character_height(int vertical_dpi) {
-    // Halves away from zero in integers: (2 x 12 x dpi + 72) / 144 for dpi >= 0.
-    const long long twice = 2LL * kCaptionPoints * vertical_dpi;
-    const long long rounded = (twice + kPointsPerInch) / (2LL * kPointsPerInch);
-    return rounded < 1 ? 1 : static_cast<int>(rounded);
 }
 
 GdiTextDrawer::GdiTextDrawer(int vertical_dpi) {

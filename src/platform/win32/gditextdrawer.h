@@ -10,17 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/captionfont.h"
 #include "preview/textdrawer.h"
 
 namespace rb::platform::win32 {
 
 class GdiTextDrawer final : public preview::TextDrawer {
 public:
-    static constexpr int kCaptionPoints = 12;
-    static constexpr int kPointsPerInch = 72;
-    // The density taken when the screen reports none.
-    static constexpr int kDefaultDpi = 96;
-
     explicit GdiTextDrawer(int vertical_dpi);
     ~GdiTextDrawer() override;
     GdiTextDrawer(const GdiTextDrawer&) = delete;
@@ -29,8 +25,8 @@ public:
     // LOGPIXELSY of the screen: the system's density for a program that
     // declares itself DPI-aware, 96 for one that does not.
     static int screen_dpi();
-    // round(12 x dpi / 72), halves away from zero; at least 1 pixel.
-    static int character_height(int vertical_dpi);
+    // The caption font's rule (captionfont.h).
+    static int character_height(int vertical_dpi) { return caption_character_height(vertical_dpi); }
 
     // Whether the font was made.
     bool ready() const { return font_ != nullptr; }

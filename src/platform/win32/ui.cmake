@@ -8,7 +8,6 @@ add_library(ringblocker_platform_ui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/win32desktop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32dialogstart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32filedialogcalls.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/win32focuscycle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32imagecontrol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32longpathguard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32mainwindow.cpp

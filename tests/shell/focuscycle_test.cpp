@@ -1,14 +1,14 @@
 // Where Tab and Shift+Tab move the focus among the push buttons.
-#include "platform/win32/win32focuscycle.h"
+#include "shell/focuscycle.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace rb::platform::win32 {
+namespace rb::shell {
 namespace {
 
-TEST(Win32FocusCycle, WrapsBothWaysAndStartsAtAnEndFromNoButton) {
+TEST(FocusCycle, WrapsBothWaysAndStartsAtAnEndFromNoButton) {
     struct Case {
         std::optional<std::size_t> focused;
         std::size_t count;
@@ -39,4 +39,4 @@ TEST(Win32FocusCycle, WrapsBothWaysAndStartsAtAnEndFromNoButton) {
 }
 
 }  // namespace
-}  // namespace rb::platform::win32
+}  // namespace rb::shell

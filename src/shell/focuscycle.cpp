@@ -1,6 +1,6 @@
-#include "win32focuscycle.h"
+#include "focuscycle.h"
 
-namespace rb::platform::win32 {
+namespace rb::shell {
 
 std::optional<std::size_t> next_focus(std::optional<std::size_t> focused, std::size_t count,
                                       bool forward) {
@@ -13,4 +13,4 @@ std::optional<std::size_t> next_focus(std::optional<std::size_t> focused, std::s
     return forward ? (*focused + 1) % count : (*focused + count - 1) % count;
 }
 
-}  // namespace rb::platform::win32
+}  // namespace rb::shell
