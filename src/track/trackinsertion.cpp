@@ -4,6 +4,7 @@
 
 #include "bytefields.h"
 #include "messages.h"
+#include "objectrecord.h"
 #include "trackdocument.h"
 #include "tracklayout.h"
 
@@ -36,19 +37,13 @@ bool TrackDocument::insert_round_office_block(int px, int py, MessageSink& log) 
                  buffer_.data() + insertion_point, document_length_ - insertion_point);
     document_length_ += layout::kRoundOfficeBlockBytes;
 
-    const std::int32_t x = layout::kTrackUnitsPerPixel * px;
-    const std::int32_t y = layout::kPreviewToTrackYBase - layout::kTrackUnitsPerPixel * py;
-    const std::span<std::uint8_t> gap =
-        std::span<std::uint8_t>(buffer_).subspan(insertion_point, layout::kRoundOfficeBlockBytes);
+    // The 16-bit fields keep the low 16 bits of the position.
+    const TrackPoint at = track_point_of_click(px, py);
+    ObjectRecord record{object_kind::kOfficeBlock, static_cast<std::int16_t>(at.x),
+                        static_cast<std::int16_t>(at.y)};
     for (int i = 0; i < layout::kRoundOfficeBlockRecords; ++i) {
-        const std::span<std::uint8_t> record =
-            gap.subspan(i * layout::kObjectRecordSize, layout::kObjectRecordSize);
-        std::fill(record.begin(), record.end(), std::uint8_t{0});
-        record[layout::kRecordKind] = layout::kKindOfficeBlock;
-        write_i16(record, layout::kRecordX, x);
-        write_i16(record, layout::kRecordY, y);
-        record[layout::kRecordAngle] =
-            static_cast<std::uint8_t>(i * layout::kRoundOfficeBlockAngleStep);
+        record.angle = static_cast<std::uint8_t>(i * layout::kRoundOfficeBlockAngleStep);
+        record.write(buffer_, insertion_point + static_cast<std::size_t>(i) * ObjectRecord::kSize);
     }
 
     positions_.object_count += layout::kRoundOfficeBlockRecords;
