@@ -1,8 +1,9 @@
 // What the shell needs of the window system: the main window and its
 // controls, the event poll, the pointer, sleeping, the caption font, the
-// file dialogs and files. src/platform/ implements it over Qt; tests
-// replay a script. No operation throws; a control number that was never
-// created is ignored.
+// file dialogs and files. Each backend implements it (src/platform/qt over
+// Qt Widgets, src/platform/win32 over the Win32 API; see
+// src/platform/README.md); tests replay a script. No operation throws; a
+// control number that was never created is ignored.
 #pragma once
 
 #include <memory>

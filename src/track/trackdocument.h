@@ -28,6 +28,15 @@ public:
         kUnreadable,  // the read failed or came up short: what was read is the document
         kRead,        // the whole file is the document
     };
+    // What the buffer holds, as the loads and validations so far left it:
+    // whether it is a file's whole bytes (there is a track to save) and
+    // whether it passed the last validation (clicks place into it).
+    enum class Holding {
+        kNoFile,     // the zero buffer, or what a failed read left
+        kFile,       // a file's whole bytes, not passed (not yet validated, or refused)
+        kValidFile,  // a file's whole bytes that passed
+        kValidPart,  // what a failed read left, passed after a load that named no file
+    };
     // Allocates the zero-filled track buffer once (std::bad_alloc when the
     // memory is not there).
     TrackDocument();
@@ -43,10 +52,11 @@ public:
     // spelt as files says.
     void load_path(const std::string& path, FileAccess& files, MessageSink& log);
 
-    // Validation of whatever the buffer holds now; returns the
-    // invalid-document flag. A failure keeps the last valid positions. After
-    // a load that read nothing the flag is set (nothing is drawn anew) and
-    // the track held before stays the one clicks place into.
+    // Validation of whatever the buffer holds now; true when it is refused
+    // (invalid). A failure keeps the last valid positions. After a load that
+    // read nothing it is refused without a look (nothing is drawn anew) and
+    // the track held before stays the one clicks place into; after a failed
+    // read it is refused too.
     bool validate(MessageSink& log);
 
     // Appends a round office block at preview pixel (px, py). Refused (false,
@@ -72,11 +82,13 @@ public:
 
     std::size_t document_length() const { return document_length_; }
     const DerivedPositions& positions() const { return positions_; }
-    bool invalid() const { return invalid_; }
+    Holding holding() const { return holding_; }
     // True while the buffer holds the track the last validation passed.
-    bool holds_valid_track() const { return holds_valid_track_; }
-    // Whether a load has read a file (whole or in part) into the buffer.
-    bool has_track() const { return has_track_; }
+    bool holds_valid_track() const {
+        return holding_ == Holding::kValidFile || holding_ == Holding::kValidPart;
+    }
+    // Whether the buffer holds a file's whole bytes: a track to save.
+    bool has_track() const { return holding_ == Holding::kFile || holding_ == Holding::kValidFile; }
     const std::string& loaded_path() const { return loaded_path_; }
     // How the loaded path is spelt: the style of the files it came from.
     PathStyle path_style() const { return path_style_; }
@@ -93,9 +105,7 @@ private:
     DerivedPositions positions_;
     std::string loaded_path_;
     PathStyle path_style_ = PathStyle::kPosix;
-    bool invalid_ = false;
-    bool holds_valid_track_ = false;
-    bool has_track_ = false;
+    Holding holding_ = Holding::kNoFile;
     LoadOutcome last_load_ = LoadOutcome::kNotOpened;
     std::string last_load_error_;
 };

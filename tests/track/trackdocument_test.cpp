@@ -40,7 +40,8 @@ protected:
 TEST_F(DocumentTest, StartsWithZeroBufferOfFullLength) {
     EXPECT_EQ(doc.document_length(), 2'000'000u);
     EXPECT_EQ(doc.buffer().size(), 2'000'000u);
-    EXPECT_FALSE(doc.invalid());
+    EXPECT_FALSE(doc.has_track());
+    EXPECT_FALSE(doc.holds_valid_track());
     EXPECT_EQ(std::count(doc.buffer().begin(), doc.buffer().end(), 0), 2'000'000);
 }
 
@@ -102,7 +103,6 @@ TEST_F(DocumentTest, RefusedLoads) {
 
         d.load_path("/bad/bad.trk", f, l);
         EXPECT_TRUE(d.validate(l));
-        EXPECT_TRUE(d.invalid());
         EXPECT_EQ(l.messages, (std::vector<std::string>{std::string(c.message)}));
         EXPECT_EQ(d.positions(), before);
         if (c.read) {
