@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class QtPathChooser final : public PathChooser {
 public:
@@ -31,4 +31,4 @@ private:
     QWidget* owner_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -17,18 +17,18 @@
 #include <sys/prctl.h>
 #endif
 
-#include "eventpointer.h"
-#include "imagecontrol.h"
-#include "mainwindow.h"
 #include "platform/nativefiles.h"
 #include "platform/posix/currentfolder.h"
+#include "qteventpointer.h"
+#include "qtimagecontrol.h"
+#include "qtmainwindow.h"
 #include "qtpathchooser.h"
+#include "qtstatictext.h"
 #include "qttext.h"
 #include "qttextdrawer.h"
 #include "shell/eventqueue.h"
-#include "statictext.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -225,4 +225,4 @@ void QtShellPlatform::destroy_main_window() {
     impl_->events.clear();
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -13,7 +13,7 @@
 
 #include "shell/shellplatform.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class QtShellPlatform final : public shell::ShellPlatform {
 public:
@@ -48,4 +48,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

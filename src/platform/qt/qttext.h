@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 inline QString from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -20,4 +20,4 @@ inline std::string to_utf8(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

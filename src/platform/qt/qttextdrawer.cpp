@@ -14,7 +14,7 @@
 #include <QStringList>
 #include "qttext.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -105,4 +105,4 @@ void QtTextDrawer::draw_text(preview::Image& image, int x, int y, std::string_vi
     painter.end();
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -13,7 +13,7 @@
 #include "platform/captionfont.h"
 #include "preview/textdrawer.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class QtTextDrawer final : public preview::TextDrawer {
 public:
@@ -47,4 +47,4 @@ private:
     std::unique_ptr<Font> font_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "resourceids.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
+#include "win32resourceids.h"
 #include "win32text.h"
 
 namespace rb::platform::win32 {

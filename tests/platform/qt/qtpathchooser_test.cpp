@@ -21,7 +21,7 @@
 
 #include "platform/qt/exactpath.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 namespace {
 
 constexpr int kPollMilliseconds = 10;
@@ -284,4 +284,4 @@ TEST_F(ExactNames, TracingTable) {
 }
 
 }  // namespace
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

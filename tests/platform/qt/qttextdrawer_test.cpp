@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/guisession.h"
+#include "platform/qt/qtguisession.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 namespace {
 
 using preview::Colour;
@@ -170,4 +170,4 @@ TEST_F(QtTextDrawerTest, DrawsIntoAnImageOfAnySize) {
 }
 
 }  // namespace
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -1,4 +1,4 @@
-#include "guisession.h"
+#include "qtguisession.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 
 #include "qttextdrawer.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 const char* const kPlatformVariable = "QT_QPA_PLATFORM";
@@ -65,4 +65,4 @@ int GuiSession::vertical_dpi() const {
     return QtTextDrawer::primary_screen_dpi();
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -15,12 +15,12 @@
 
 namespace rb::platform::win32 {
 
-class GdiTextDrawer final : public preview::TextDrawer {
+class Win32TextDrawer final : public preview::TextDrawer {
 public:
-    explicit GdiTextDrawer(int vertical_dpi);
-    ~GdiTextDrawer() override;
-    GdiTextDrawer(const GdiTextDrawer&) = delete;
-    GdiTextDrawer& operator=(const GdiTextDrawer&) = delete;
+    explicit Win32TextDrawer(int vertical_dpi);
+    ~Win32TextDrawer() override;
+    Win32TextDrawer(const Win32TextDrawer&) = delete;
+    Win32TextDrawer& operator=(const Win32TextDrawer&) = delete;
 
     // LOGPIXELSY of the screen: the system's density for a program that
     // declares itself DPI-aware, 96 for one that does not.

@@ -17,7 +17,7 @@
 
 class QWindow;
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class EventPointer final : public QObject {
 public:
@@ -40,4 +40,4 @@ private:
     std::optional<QPoint> position_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

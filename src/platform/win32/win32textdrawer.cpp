@@ -1,4 +1,4 @@
-#include "gditextdrawer.h"
+#include "win32textdrawer.h"
 
 #include <windows.h>
 
@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-int GdiTextDrawer::screen_dpi() {
+int Win32TextDrawer::screen_dpi() {
     const HDC screen = GetDC(nullptr);
     if (screen == nullptr) {
         return kDefaultDpi;
@@ -59,20 +59,20 @@ int GdiTextDrawer::screen_dpi() {
     return dpi >= 1 && dpi <= kMaxSensibleDpi ? dpi : kDefaultDpi;
 }
 
-GdiTextDrawer::GdiTextDrawer(int vertical_dpi) {
+Win32TextDrawer::Win32TextDrawer(int vertical_dpi) {
     // A negative height asks for the character height, not the cell height.
     font_ = CreateFontW(-character_height(vertical_dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                         DEFAULT_PITCH | FF_DONTCARE, kCaptionFace);
 }
 
-GdiTextDrawer::~GdiTextDrawer() {
+Win32TextDrawer::~Win32TextDrawer() {
     if (font_ != nullptr) {
         DeleteObject(as_font(font_));
     }
 }
 
-std::wstring GdiTextDrawer::resolved_face() const {
+std::wstring Win32TextDrawer::resolved_face() const {
     const FontDc dc(font_);
     wchar_t face[LF_FACESIZE] = {};
     if (dc.get() == nullptr || GetTextFaceW(dc.get(), LF_FACESIZE, face) == 0) {
@@ -81,7 +81,7 @@ std::wstring GdiTextDrawer::resolved_face() const {
     return face;
 }
 
-int GdiTextDrawer::cell_height() const {
+int Win32TextDrawer::cell_height() const {
     const FontDc dc(font_);
     TEXTMETRICW metrics{};
     if (dc.get() == nullptr || !GetTextMetricsW(dc.get(), &metrics)) {
@@ -90,7 +90,7 @@ int GdiTextDrawer::cell_height() const {
     return static_cast<int>(metrics.tmHeight);
 }
 
-int GdiTextDrawer::text_width(std::string_view text) const {
+int Win32TextDrawer::text_width(std::string_view text) const {
     const FontDc dc(font_);
     const std::wstring wide = to_utf16_lossy(text);
     SIZE size{};
@@ -101,8 +101,8 @@ int GdiTextDrawer::text_width(std::string_view text) const {
     return static_cast<int>(size.cx);
 }
 
-void GdiTextDrawer::draw_text(preview::Image& image, int x, int y, std::string_view text,
-                              preview::Colour text_colour, preview::Colour background) {
+void Win32TextDrawer::draw_text(preview::Image& image, int x, int y, std::string_view text,
+                                preview::Colour text_colour, preview::Colour background) {
     if (text.empty() || image.width() <= 0 || image.height() <= 0) {
         return;
     }

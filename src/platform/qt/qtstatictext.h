@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class StaticText final : public QWidget {
 public:
@@ -29,4 +29,4 @@ private:
     QString text_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -1,6 +1,6 @@
-#include "dialogstart.h"
+#include "qtdialogstart.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -27,4 +27,4 @@ NameFilter name_filter(std::string_view description, std::string_view pattern) {
     return {std::string(description) + " " + shown_pattern, true};
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -1,4 +1,4 @@
-#include "imagecontrol.h"
+#include "qtimagecontrol.h"
 
 #include <QApplication>
 #include <QImage>
@@ -6,7 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -97,4 +97,4 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
                 {shell::DragDistance::Shape::kDiamond, distance, distance});
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

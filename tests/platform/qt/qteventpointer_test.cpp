@@ -1,7 +1,7 @@
 // The pointer position a window's own events report: enter, motion and
 // button events give it, a leave, a modal block or hiding forgets it, and
 // a position outside the client area is no answer.
-#include "platform/qt/eventpointer.h"
+#include "platform/qt/qteventpointer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 namespace {
 
 constexpr QSize kClient(550, 720);
@@ -158,4 +158,4 @@ TEST(EventPointer, TheWindowMayGoFirst) {
 }
 
 }  // namespace
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

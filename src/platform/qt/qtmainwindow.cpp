@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "qtmainwindow.h"
 
 #include <QCloseEvent>
 #include <QKeySequence>
@@ -9,7 +9,7 @@
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 MainWindow::MainWindow(shell::EventQueue& events)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -52,4 +52,4 @@ bool MainWindow::focusNextPrevChild(bool next) {
     return true;
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class DesktopApplication {
 public:
@@ -23,4 +23,4 @@ private:
     std::unique_ptr<App> app_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class GuiSession {
 public:
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<App> app_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -15,7 +15,7 @@
 #include "shell/controlinput.h"
 #include "shell/eventqueue.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class ImageControl final : public QWidget {
 public:
@@ -41,4 +41,4 @@ private:
     const preview::Image* image_ = nullptr;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -11,7 +11,7 @@
 
 #include "shell/eventqueue.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class MainWindow final : public QWidget {
 public:
@@ -29,4 +29,4 @@ private:
     std::vector<QWidget*> focus_buttons_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -1,11 +1,11 @@
-#include "desktopapplication.h"
+#include "qtdesktopapplication.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -44,4 +44,4 @@ DesktopApplication::DesktopApplication(int& argc, char** argv) {
 
 DesktopApplication::~DesktopApplication() = default;
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -1,9 +1,9 @@
-#include "statictext.h"
+#include "qtstatictext.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 StaticText::StaticText(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -28,4 +28,4 @@ void StaticText::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), kFlags, text_);
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/captiontext.h"
-#include "platform/win32/gditextdrawer.h"
+#include "platform/win32/win32textdrawer.h"
 #include "preview/image.h"
 
 namespace rb::platform::win32 {
@@ -19,17 +19,17 @@ constexpr Colour kBand{0, 100, 150};
 constexpr Colour kUnderneath{10, 20, 30};
 constexpr std::uint32_t kUnderneathWord = 0xFF0A141EU;
 
-TEST(GdiTextDrawer, CharacterHeightIsTwelvePointsRoundedHalfAwayFromZero) {
+TEST(Win32TextDrawer, CharacterHeightIsTwelvePointsRoundedHalfAwayFromZero) {
     const std::vector<std::pair<int, int>> cases = {{96, 16},  {72, 12},  {120, 20}, {144, 24},
                                                     {192, 32}, {100, 17}, {99, 17},  {98, 16},
                                                     {3, 1},    {0, 1}};
     for (const auto& [dpi, height] : cases) {
-        EXPECT_EQ(GdiTextDrawer::character_height(dpi), height) << dpi;
+        EXPECT_EQ(Win32TextDrawer::character_height(dpi), height) << dpi;
     }
 }
 
-TEST(GdiTextDrawer, TheCaptionFaceIsFixedPitchAtTheCharacterHeight) {
-    GdiTextDrawer drawer(96);
+TEST(Win32TextDrawer, TheCaptionFaceIsFixedPitchAtTheCharacterHeight) {
+    Win32TextDrawer drawer(96);
     ASSERT_TRUE(drawer.ready());
     EXPECT_EQ(drawer.resolved_face(), L"Lucida Console");
     EXPECT_EQ(drawer.text_width("iiii"), drawer.text_width("MMMM"));
@@ -39,8 +39,8 @@ TEST(GdiTextDrawer, TheCaptionFaceIsFixedPitchAtTheCharacterHeight) {
     EXPECT_LE(drawer.cell_height(), 22);
 }
 
-TEST(GdiTextDrawer, FillsTheTextsCellsOpaquelyAndTouchesNothingElse) {
-    GdiTextDrawer drawer(96);
+TEST(Win32TextDrawer, FillsTheTextsCellsOpaquelyAndTouchesNothingElse) {
+    Win32TextDrawer drawer(96);
     Image image;
     image.box(0, 0, image.width(), image.height(), kUnderneath);
     const std::string text = "alpine_x";
@@ -64,8 +64,8 @@ TEST(GdiTextDrawer, FillsTheTextsCellsOpaquelyAndTouchesNothingElse) {
     EXPECT_GT(white, 20);  // glyphs were drawn, not only their background
 }
 
-TEST(GdiTextDrawer, IsClippedToTheImageAndDrawsNothingForAnEmptyText) {
-    GdiTextDrawer drawer(96);
+TEST(Win32TextDrawer, IsClippedToTheImageAndDrawsNothingForAnEmptyText) {
+    Win32TextDrawer drawer(96);
     Image image;
     const Image blank = image;
     drawer.draw_text(image, 30, 530, "", kWhite, kBand);
@@ -77,8 +77,8 @@ TEST(GdiTextDrawer, IsClippedToTheImageAndDrawsNothingForAnEmptyText) {
     EXPECT_EQ(image.pixel(499, 549), blank.pixel(499, 549));
 }
 
-TEST(GdiTextDrawer, TextThatIsNotUtf8IsStillDrawn) {
-    GdiTextDrawer drawer(96);
+TEST(Win32TextDrawer, TextThatIsNotUtf8IsStillDrawn) {
+    Win32TextDrawer drawer(96);
     Image image;
     const Image blank = image;
     drawer.draw_text(image, 30, 530, "H\xF6gel", kWhite, kBand);

@@ -1,11 +1,11 @@
 // Where the file dialogs start and how their one filter entry is shown.
-#include "platform/qt/dialogstart.h"
+#include "platform/qt/qtdialogstart.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 namespace {
 
 // Linux paths: only a slash separates, and every other byte but a control
@@ -46,4 +46,4 @@ TEST(DialogStart, TheFilterShowsItsDescriptionExactly) {
 }
 
 }  // namespace
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

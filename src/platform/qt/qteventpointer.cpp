@@ -1,4 +1,4 @@
-#include "eventpointer.h"
+#include "qteventpointer.h"
 
 #include <QEnterEvent>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWindow>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 EventPointer::EventPointer(QWindow& window) : window_(&window) {
     window.installEventFilter(this);
@@ -55,4 +55,4 @@ bool EventPointer::eventFilter(QObject* watched, QEvent* event) {
     return false;  // the window handles every event as before
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

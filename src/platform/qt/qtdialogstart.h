@@ -7,7 +7,7 @@
 
 #include "shell/dialogpaths.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 // Paths here are Linux paths: only a slash separates folders. The folder
 // ends in its slash; the file name is left empty when it holds a control
@@ -28,4 +28,4 @@ struct NameFilter {
 
 NameFilter name_filter(std::string_view description, std::string_view pattern);
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt
