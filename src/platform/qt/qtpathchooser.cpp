@@ -8,9 +8,9 @@
 #include <QString>
 #include <optional>
 
-#include "exactpath.h"
 #include "platform/posix/folderentries.h"
 #include "qtdialogstart.h"
+#include "qtexactpath.h"
 #include "qttext.h"
 
 namespace rb::platform::qt {

@@ -1,7 +1,7 @@
 // Our texts are UTF-8; Qt's are QString. The two conversions, in one place
 // for every part of the platform layer, for text that is shown: lossy where
 // the bytes are not UTF-8. A path on Linux is bytes and never goes through
-// them on its way to a file (see exactpath.h).
+// them on its way to a file (see qtexactpath.h).
 #pragma once
 
 #include <QByteArray>

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/qt/exactpath.h"
+#include "platform/qt/qtexactpath.h"
 
 namespace rb::platform::qt {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 // chosen: an absolute path from the dialog; proposed_name: the bytes of
 // the name the dialog's file-name box was given (may be empty).
 std::optional<std::string> exact_path_bytes(const QString& chosen, std::string_view proposed_name);
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

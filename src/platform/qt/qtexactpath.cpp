@@ -1,4 +1,4 @@
-#include "exactpath.h"
+#include "qtexactpath.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 #include "platform/posix/folderentries.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::optional<std::string> exact_path_bytes(const QString& chosen, std::string_v
     return path;
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt
