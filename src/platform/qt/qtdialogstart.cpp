@@ -2,16 +2,10 @@
 
 namespace rb::platform::qt {
 
-namespace {
-
-constexpr char kSeparator = '/';
-// A double quote starts a list of several names in Qt's file-name box.
-constexpr std::string_view kNotInTheBox = "\"";
-
-}  // namespace
-
 DialogStart split_initial_path(std::string_view initial_path) {
-    return shell::dialog_start(initial_path, kSeparator, kNotInTheBox);
+    // Only a slash separates; a double quote starts a list of several names
+    // in Qt's file-name box.
+    return shell::dialog_start(initial_path, '/', "\"");
 }
 
 NameFilter name_filter(std::string_view description, std::string_view pattern) {

@@ -118,18 +118,21 @@ void MainWindow::set_text(int control, std::string_view utf8) {
     }
 }
 
-void MainWindow::show_image(int control, const preview::Image* image) {
+ImageControl* MainWindow::image_control(int control) const {
     const auto it = images_.find(control);
-    if (it != images_.end()) {
-        it->second->show_image(image);
+    return it == images_.end() ? nullptr : it->second;
+}
+
+void MainWindow::show_image(int control, const preview::Image* image) {
+    if (ImageControl* target = image_control(control)) {
+        target->show_image(image);
     }
 }
 
 void MainWindow::show_image_change(int control, const preview::Image& image,
                                    const preview::PixelRect& changed) {
-    const auto it = images_.find(control);
-    if (it != images_.end()) {
-        it->second->show_change(image, changed);
+    if (ImageControl* target = image_control(control)) {
+        target->show_change(image, changed);
     }
 }
 

@@ -47,6 +47,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The image control with this number; null when none was made.
+    ImageControl* image_control(int control) const;
+
     shell::EventQueue& events_;
     // Children of the window, which ends them.
     std::map<int, StaticText*> texts_;
