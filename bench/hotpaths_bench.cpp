@@ -87,7 +87,7 @@ void BM_InsertRoundOfficeBlock(benchmark::State& state) {
     rb::testing::MemoryFiles files;
     rb::testing::RecordingSink log;
     files.files["/bench.trk"].bytes = rb::bench::track_with_tail(kTailBytes);
-    rb::TrackDocument document{"/"};
+    rb::TrackDocument document;
     int left = 0;
     for (auto _ : state) {
         if (left == 0) {
@@ -108,7 +108,7 @@ void load_and_render(benchmark::State& state, const std::vector<std::uint8_t>& b
     rb::testing::MemoryFiles files;
     rb::testing::RecordingSink log;
     files.files["/bench.trk"].bytes = bytes;
-    rb::TrackDocument document{"/"};
+    rb::TrackDocument document;
     Preview preview;
     rb::preview::NoTextDrawer text;
     for (auto _ : state) {

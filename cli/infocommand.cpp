@@ -5,6 +5,7 @@
 
 #include "clisupport.h"
 #include "track/bytefields.h"
+#include "track/objectrecord.h"
 #include "track/tracklayout.h"
 #include "track/trackvalidator.h"
 
@@ -39,9 +40,9 @@ void print_positions(std::span<const std::uint8_t> doc, const DerivedPositions& 
     out << "info section position: " << p.info_section_position << '\n';
     std::array<int, 256> per_kind{};
     for (std::int32_t i = 0; i < p.object_count; ++i) {
-        const auto record = static_cast<std::size_t>(p.object_table_position) +
-                            layout::kObjectCountSize + layout::kObjectRecordSize * i;
-        ++per_kind[read_u8(doc, record + layout::kRecordKind)];
+        const auto record =
+            static_cast<std::size_t>(object_record_position(p.object_table_position, i));
+        ++per_kind[ObjectRecord::read_kind(doc, record)];
     }
     for (std::size_t kind = 0; kind < per_kind.size(); ++kind) {
         if (per_kind[kind] != 0) {

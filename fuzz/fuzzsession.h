@@ -29,7 +29,7 @@ public:
 private:
     void check_save();
 
-    TrackDocument document_{"/fuzz/"};
+    TrackDocument document_;
     preview::Preview preview_;
     preview::NoTextDrawer text_;
     testing::MemoryFiles files_;

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RB_BENCH_DIR:-$root/build-bench}"
-RB_BUILD_DIR="$build" "$root/tools/setup.sh" -DCMAKE_BUILD_TYPE=Release >/dev/null
+RB_PRESET=bench RB_BUILD_DIR="$build" "$root/tools/setup.sh" >/dev/null
 json="$(mktemp)"
 trap 'rm -f "$json"' EXIT
 "$build/bench/hotpaths_bench" --benchmark_format=json --benchmark_min_time=0.5 "$@" >"$json"

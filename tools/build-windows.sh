@@ -8,9 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RB_WIN_RELEASE_DIR:-$root/build-win-release}"
 "$root/tools/install-packages.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
-      -DRB_BUILD_TESTS=OFF -DRB_BUILD_BENCH=OFF -DRB_WERROR=ON "$@"
+cmake -S "$root" --preset windows-release -B "$build" "$@"
 cmake --build "$build"
 mkdir -p "$root/dist"
 (cd "$build" && cpack -B "$root/dist" >/dev/null)

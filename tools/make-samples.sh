@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RB_BUILD_DIR:-$root/build}"
 if [[ ! -f "$build/build.ninja" ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$root" --preset linux -B "$build"
 fi
 cmake --build "$build" --target samplegen ringblocker-cli
 "$build/tools/samplegen/samplegen" shipped "$root/samples"

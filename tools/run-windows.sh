@@ -7,8 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RB_WIN_BUILD_DIR:-$root/build-win}"
 "$root/tools/install-packages.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
+cmake -S "$root" --preset windows -B "$build"
 cmake --build "$build" --target ringblocker
 if [[ -z "${DISPLAY:-}" ]]; then
     echo "run-windows: no DISPLAY; start it from a desktop session (or an Xvfb)" >&2

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing; as
-# root or through sudo), then configures and builds into build/.
+# root or through sudo), then configures with a preset of CMakePresets.json
+# (RB_PRESET, "linux" unless set) and builds, into build/ unless
+# RB_BUILD_DIR names another folder.
 # Usage: tools/setup.sh [extra cmake arguments]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -9,5 +11,5 @@ root="$(cd "$here/.." && pwd)"
 "$here/install-packages.sh"
 
 build="${RB_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake -S "$root" --preset "${RB_PRESET:-linux}" -B "$build" "$@"
 cmake --build "$build"

@@ -10,14 +10,12 @@ seconds="${RB_FUZZ_SECONDS:-60}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-RB_BUILD_DIR="$root/build-asan" "$root/tools/setup.sh" -DRB_SANITIZE=ON -DRB_WERROR=ON \
-    -DRB_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+RB_PRESET=asan RB_BUILD_DIR="$root/build-asan" "$root/tools/setup.sh"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)"
 
 # Fuzz smoke: clang with libFuzzer, the libraries without a display only.
 fuzz="$root/build-fuzz"
-cmake -S "$root" -B "$fuzz" -G Ninja -DRB_FUZZ=ON -DRB_WERROR=ON \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset fuzz -B "$fuzz" >/dev/null
 cmake --build "$fuzz"
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT

@@ -16,8 +16,7 @@ if [[ "${RB_WIN_TEST_ONLY:-0}" != 1 ]]; then
     if [[ ! -x "$linux_build/cli/ringblocker-cli" ]]; then
         "$root/tools/setup.sh"
     fi
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" -DRB_WERROR=ON \
+    cmake -S "$root" --preset windows -B "$build" -DRB_WERROR=ON \
           -DRB_LINUX_CLI="$linux_build/cli/ringblocker-cli" "$@"
     cmake --build "$build"
 fi

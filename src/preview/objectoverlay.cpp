@@ -8,21 +8,19 @@
 #include "pointertracker.h"
 #include "renderers.h"
 #include "rotatedrectangle.h"
-#include "track/bytefields.h"
+#include "track/objectrecord.h"
 #include "track/tracklayout.h"
 
 namespace rb::preview {
 
 namespace {
 
-// The map position of a record: column x / 2, row 511 - y / 2.
-constexpr int kBottomRow = layout::kMapSide - 1;
 constexpr int kLastVisible = layout::kMapSide - 2;  // 510
 constexpr int kPlacementConstant = 8800;
 
 // Pass 1: dots; pass 2: markers, a box with a centre pixel.
-constexpr std::uint8_t kKindDot = 10;
-constexpr std::uint8_t kKindMarker = 9;
+constexpr std::uint8_t kKindDot = object_kind::kDot;
+constexpr std::uint8_t kKindMarker = object_kind::kMarker;
 constexpr std::size_t kDotEntry = 7;
 constexpr std::size_t kMarkerEntry = 0;
 constexpr std::size_t kMarkerCentreEntry = 7;
@@ -30,8 +28,8 @@ constexpr int kDotSide = 3;
 constexpr int kMarkerSide = 5;
 
 // Pass 3: buildings, outlined grey and filled; pass 4: office blocks.
-constexpr std::uint8_t kKindBuilding = 17;
-constexpr std::uint8_t kKindHall = 18;
+constexpr std::uint8_t kKindBuilding = object_kind::kBuilding;
+constexpr std::uint8_t kKindHall = object_kind::kHall;
 constexpr Colour kBuildingOutline{170, 170, 170};
 constexpr std::size_t kBuildingFillEntry = 1;
 constexpr std::size_t kOfficeBlockEntry = 11;
@@ -49,7 +47,10 @@ struct ThinKind {
     std::uint8_t kind;
     std::size_t entry;
 };
-constexpr ThinKind kThinKinds[] = {{1, 9}, {2, 11}, {3, 10}, {23, 4}};
+constexpr ThinKind kThinKinds[] = {{object_kind::kMainRoad, 9},
+                                   {object_kind::kRedRoad, 11},
+                                   {object_kind::kYellowRoad, 10},
+                                   {object_kind::kTrack, 4}};
 
 struct Record {
     std::uint8_t kind;
@@ -80,7 +81,7 @@ struct FigurePass {
 
 bool drawn_kind(std::uint8_t kind) {
     if (kind == kKindDot || kind == kKindMarker || kind == kKindBuilding || kind == kKindHall ||
-        kind == layout::kKindOfficeBlock) {
+        kind == object_kind::kOfficeBlock) {
         return true;
     }
     for (const ThinKind& thin : kThinKinds) {
@@ -95,10 +96,9 @@ bool drawn_kind(std::uint8_t kind) {
 // Records of kinds that no pass draws are left out.
 std::vector<Record> read_records(std::span<const std::uint8_t> doc, const DerivedPositions& at) {
     std::vector<Record> records;
-    const std::int64_t first =
-        at.object_table_position + static_cast<std::int64_t>(layout::kObjectCountSize);
+    const std::int64_t first = object_record_position(at.object_table_position, 0);
     const auto size = static_cast<std::int64_t>(doc.size());
-    const auto record_size = static_cast<std::int64_t>(layout::kObjectRecordSize);
+    const auto record_size = static_cast<std::int64_t>(ObjectRecord::kSize);
     if (first < 0 || at.object_count <= 0) {
         return records;
     }
@@ -107,16 +107,12 @@ std::vector<Record> read_records(std::span<const std::uint8_t> doc, const Derive
     records.reserve(static_cast<std::size_t>(count));
     for (std::int64_t r = 0; r < count; ++r) {
         const auto record = static_cast<std::size_t>(first + r * record_size);
-        const std::uint8_t kind = read_u8(doc, record + layout::kRecordKind);
-        if (!drawn_kind(kind)) {
+        if (!drawn_kind(ObjectRecord::read_kind(doc, record))) {
             continue;
         }
-        // Both divisions truncate toward zero.
-        const int x = read_i16(doc, record + layout::kRecordX);
-        const int y = read_i16(doc, record + layout::kRecordY);
-        records.push_back({kind, read_u8(doc, record + layout::kRecordAngle),
-                           x / layout::kTrackUnitsPerPixel,
-                           kBottomRow - y / layout::kTrackUnitsPerPixel});
+        const ObjectRecord read = ObjectRecord::read(doc, record);
+        const MapPixel pixel = map_pixel_of(read.x, read.y);
+        records.push_back({read.kind, read.angle, pixel.column, pixel.row});
     }
     return records;
 }
@@ -287,7 +283,7 @@ void render_objects(const TrackDocument& document, Preview& preview, const ShowI
                 kBuildingLength,
                 RadianFactor::kBuildings,
                 true};
-            const FigurePass office_blocks{{{layout::kKindOfficeBlock, table[kOfficeBlockEntry]}},
+            const FigurePass office_blocks{{{object_kind::kOfficeBlock, table[kOfficeBlockEntry]}},
                                            kOfficeBlockSide,
                                            kOfficeBlockSide,
                                            RadianFactor::kBuildings,

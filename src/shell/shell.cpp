@@ -3,9 +3,9 @@
 #include <new>
 #include <ostream>
 
+#include "dialogpaths.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
-#include "track/pathtext.h"
 
 namespace rb::shell {
 
@@ -28,8 +28,8 @@ private:
     ShellPlatform& platform_;
 };
 
-std::unique_ptr<TrackDocument> Shell::make_document(std::string remembered_folder) {
-    return std::make_unique<TrackDocument>(std::move(remembered_folder));
+std::unique_ptr<TrackDocument> Shell::make_document() {
+    return std::make_unique<TrackDocument>();
 }
 
 Shell::Shell(ShellPlatform& platform, std::ostream& errors, DocumentFactory make)
@@ -43,11 +43,11 @@ Shell::~Shell() = default;
 
 bool Shell::start() {
     // The colour table and the terrain palette map are constants of the
-    // preview; the remembered folder comes first.
-    const std::string folder = pathtext::with_trailing_separator(platform_.current_directory(),
-                                                                 platform_.path_separator());
+    // preview; the folder the first open dialog starts in comes first.
+    dialogs_ = TrackDialogs(
+        with_trailing_separator(platform_.current_directory(), platform_.path_separator()));
     try {
-        document_ = make_document_(folder);
+        document_ = make_document_();
     } catch (const std::bad_alloc&) {
         document_.reset();
     }
@@ -84,7 +84,7 @@ void Shell::dispatch(const PolledEvent& event) {
             load_track();
             break;
         case kSaveButton:
-            document_->save(platform_.path_chooser(), platform_.files(), log_);
+            dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_);
             break;
         case kPreviewControl:
             if (event.type == kTypeClick && preview_.display_image) {
@@ -97,7 +97,7 @@ void Shell::dispatch(const PolledEvent& event) {
 }
 
 void Shell::load_track() {
-    document_->load(platform_.path_chooser(), platform_.files(), log_);
+    dialogs_.load(*document_, platform_.path_chooser(), platform_.files(), log_);
     if (document_->validate(log_)) {
         return;
     }

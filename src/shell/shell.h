@@ -1,5 +1,5 @@
-// The application shell: start-up, the one track document, the preview
-// state and the status log, the event loop with its dispatch, and
+// The application shell: start-up, the one track document, the dialogs in
+// front of it, the preview state and the status log, the event loop with its dispatch, and
 // shutdown. Problems of the track reach the user only through the status
 // log; start() alone reports to the error stream, when the track buffer
 // cannot be allocated or the main window cannot be opened.
@@ -16,6 +16,7 @@
 #include "shellplatform.h"
 #include "statuslog.h"
 #include "track/trackdocument.h"
+#include "trackdialogs.h"
 
 namespace rb::shell {
 
@@ -27,9 +28,8 @@ public:
     static constexpr std::string_view kReady = "ready...";
 
     // Makes the track document over its buffer; may throw std::bad_alloc.
-    using DocumentFactory =
-        std::function<std::unique_ptr<TrackDocument>(std::string remembered_folder)>;
-    static std::unique_ptr<TrackDocument> make_document(std::string remembered_folder);
+    using DocumentFactory = std::function<std::unique_ptr<TrackDocument>()>;
+    static std::unique_ptr<TrackDocument> make_document();
 
     Shell(ShellPlatform& platform, std::ostream& errors,
           DocumentFactory make = &Shell::make_document);
@@ -51,6 +51,7 @@ public:
     const TrackDocument& document() const { return *document_; }
     const preview::Preview& preview() const { return preview_; }
     const StatusLog& log() const { return log_; }
+    const TrackDialogs& dialogs() const { return dialogs_; }
 
 private:
     class ControlView;
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<preview::TextDrawer> caption_font_;
     preview::NoTextDrawer no_caption_font_;
     StatusLog log_;
+    TrackDialogs dialogs_{{}};
     std::unique_ptr<ControlView> view_;
 };
 

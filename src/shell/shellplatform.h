@@ -1,20 +1,21 @@
 // What the shell needs of the window system: the main window and its
 // controls, the event poll, the pointer, sleeping, the caption font, the
-// file dialogs and files. src/platform/ implements it over Qt; tests
-// replay a script. No operation throws; a control number that was never
-// created is ignored.
+// file dialogs and files. Each backend implements it (src/platform/qt over
+// Qt Widgets, src/platform/win32 over the Win32 API; see
+// src/platform/README.md); tests replay a script. No operation throws; a
+// control number that was never created is ignored.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "pathchooser.h"
 #include "preview/image.h"
 #include "preview/pixelrect.h"
 #include "preview/textdrawer.h"
 #include "shellevents.h"
 #include "track/fileaccess.h"
-#include "track/pathchooser.h"
 #include "windowlayout.h"
 
 namespace rb::shell {

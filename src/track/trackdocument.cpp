@@ -1,38 +1,28 @@
 #include "trackdocument.h"
 
+#include <cstring>
+
+#include "bytefields.h"
 #include "messages.h"
+#include "objectrecord.h"
 #include "pathtext.h"
 #include "tracklayout.h"
 #include "trackvalidator.h"
 
 namespace rb {
 
-namespace {
-const char* const kOpenDialogTitle = "Datei wählen";
-const char* const kOpenFilterDescription = "trk";
-const char* const kTrackFilterPattern = "*.trk";
-}  // namespace
-
-TrackDocument::TrackDocument(std::string remembered_folder)
-    : buffer_(layout::kTrackBufferSize, 0),
-      document_length_(layout::kTrackBufferSize),
-      remembered_folder_(std::move(remembered_folder)) {}
+TrackDocument::TrackDocument()
+    : buffer_(layout::kTrackBufferSize, 0), document_length_(layout::kTrackBufferSize) {}
 
 std::span<std::uint8_t> TrackDocument::preview_work_area() {
     return std::span<std::uint8_t>(buffer_).subspan(layout::kPreviewWorkAreaOffset);
-}
-
-void TrackDocument::load(PathChooser& chooser, FileAccess& files, MessageSink& log) {
-    const std::string chosen = chooser.choose_open_path(
-        {kOpenDialogTitle, remembered_folder_, kOpenFilterDescription, kTrackFilterPattern});
-    load_path(chosen, files, log);
 }
 
 void TrackDocument::load_path(const std::string& path, FileAccess& files, MessageSink& log) {
     last_load_ = LoadOutcome::kNotOpened;
     last_load_error_.clear();
     if (path.empty()) {
-        follow_path(path, files.path_style());  // a cancelled dialog
+        follow_path(path, files.path_style());  // names no file: nothing to open
         return;
     }
     OpenedFile opened = files.open_for_reading(path);
@@ -45,7 +35,8 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
             log.add_message(messages::kUnreadable);
             return;
         }
-        // As a cancel: the buffer and the document length stay as they were.
+        // As the empty path: the buffer and the document length stay as
+        // they were.
         follow_path(path, files.path_style());
         return;
     }
@@ -58,7 +49,6 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
         return;
     }
     follow_path(path, files.path_style());
-    holds_valid_track_ = false;
     const auto dest = std::span<std::uint8_t>(buffer_).first(static_cast<std::size_t>(length));
     const std::int64_t read = file->read_from_start(dest);
     if (read != static_cast<std::int64_t>(length)) {
@@ -67,53 +57,110 @@ void TrackDocument::load_path(const std::string& path, FileAccess& files, Messag
         // is no track to save.
         document_length_ = read > 0 ? static_cast<std::size_t>(read) : 0;
         last_load_ = LoadOutcome::kUnreadable;
-        has_track_ = false;
+        holding_ = Holding::kNoFile;
         log.add_message(messages::kUnreadable);
         return;
     }
     document_length_ = static_cast<std::size_t>(length);
     last_load_ = LoadOutcome::kRead;
-    has_track_ = true;
+    holding_ = Holding::kFile;
 }
 
 void TrackDocument::follow_path(const std::string& path, PathStyle style) {
     loaded_path_ = path;
     path_style_ = style;
-    remembered_folder_ = pathtext::path_part(loaded_path_, style);
 }
 
 bool TrackDocument::validate(MessageSink& log) {
-    invalid_ = false;
-    // The load has already said why in these cases.
-    if (last_load_ == LoadOutcome::kTooLarge || last_load_ == LoadOutcome::kNotRegular) {
-        // Nothing was read: nothing is drawn anew, and the track held
-        // before, if any, is still whole.
-        invalid_ = true;
-        return invalid_;
+    // The load has already said why in these cases. After a load that read
+    // nothing the track held before, if any, is still whole and in use;
+    // after a failed read the buffer holds no file and never passed.
+    if (last_load_ == LoadOutcome::kTooLarge || last_load_ == LoadOutcome::kNotRegular ||
+        last_load_ == LoadOutcome::kUnreadable) {
+        return true;
     }
-    if (last_load_ == LoadOutcome::kUnreadable) {
-        invalid_ = true;
-        holds_valid_track_ = false;
-        return invalid_;
-    }
+    const bool whole_file = has_track();
     const TrackValidation checked = validate_track(document());
     switch (checked.verdict) {
         case TrackVerdict::kValid:
             positions_ = checked.positions;
-            holds_valid_track_ = true;
-            break;
+            holding_ = whole_file ? Holding::kValidFile : Holding::kValidPart;
+            return false;
         case TrackVerdict::kWrongVersion:
-            invalid_ = true;
-            holds_valid_track_ = false;
             log.add_message(messages::kWrongVersion);
             break;
         case TrackVerdict::kDamaged:
-            invalid_ = true;
-            holds_valid_track_ = false;
             log.add_message(messages::kDamaged);
             break;
     }
-    return invalid_;
+    holding_ = whole_file ? Holding::kFile : Holding::kNoFile;
+    return true;
+}
+
+// Inserting a round office block: 21 kind-13 records appended to the object
+// table, the tail moved 168 bytes further on.
+bool TrackDocument::insert_round_office_block(int px, int py, MessageSink& log) {
+    if (!holds_valid_track()) {
+        return false;
+    }
+    if (positions_.object_count < 0) {
+        // The track is drawn without objects, but its count cannot take 21
+        // more: counted from a negative count, the insertion point, 8 bytes
+        // a record behind the count, lies in front of the object table.
+        log.add_message(messages::kDamaged);
+        return false;
+    }
+    const auto insertion_point = static_cast<std::size_t>(positions_.tail_position());
+    if (insertion_point > document_length_) {
+        // Cannot happen for a validated document; never move what is not there.
+        return false;
+    }
+    if (document_length_ + layout::kRoundOfficeBlockBytes > layout::kMaxDocumentLength ||
+        positions_.object_count + layout::kRoundOfficeBlockRecords > layout::kMaxObjectCount) {
+        log.add_message(messages::kNoRoom);
+        return false;
+    }
+
+    // One overlapping move of the tail, from the insertion point to the end.
+    std::memmove(buffer_.data() + insertion_point + layout::kRoundOfficeBlockBytes,
+                 buffer_.data() + insertion_point, document_length_ - insertion_point);
+    document_length_ += layout::kRoundOfficeBlockBytes;
+
+    // The 16-bit fields keep the low 16 bits of the position.
+    const TrackPoint at = track_point_of_click(px, py);
+    ObjectRecord record{object_kind::kOfficeBlock, static_cast<std::int16_t>(at.x),
+                        static_cast<std::int16_t>(at.y)};
+    for (int i = 0; i < layout::kRoundOfficeBlockRecords; ++i) {
+        record.angle = static_cast<std::uint8_t>(i * layout::kRoundOfficeBlockAngleStep);
+        record.write(buffer_, insertion_point + static_cast<std::size_t>(i) * ObjectRecord::kSize);
+    }
+
+    positions_.object_count += layout::kRoundOfficeBlockRecords;
+    write_i16(buffer_, static_cast<std::size_t>(positions_.object_table_position),
+              positions_.object_count);
+    positions_.info_section_position += layout::kRoundOfficeBlockBytes;
+    write_u32(buffer_, layout::kInfoOffsetOffset, positions_.info_section_position);
+    return true;
+}
+
+// Saving: the first document-length bytes of the buffer, written the safe
+// way under the given name; nothing while no file's whole bytes are held.
+FileResult TrackDocument::save_to(const std::string& target, FileAccess& files,
+                                  MessageSink& log) const {
+    if (!has_track()) {
+        log.add_message(messages::kNoTrack);
+        return {false, "no track loaded"};
+    }
+    const std::string name = pathtext::file_part(target, files.path_style());
+    FileResult written = files.replace_file(target, document());
+    if (written.ok) {
+        log.add_message(messages::saved(name));
+    } else if (written.in_place) {
+        log.add_message(messages::saved_not_synced(name, written.error));
+    } else {
+        log.add_message(messages::not_saved(name));
+    }
+    return written;
 }
 
 }  // namespace rb

@@ -1,6 +1,7 @@
 // The track document: the track file as raw bytes in the track buffer, its
-// length, the positions derived by the last successful validation, the
-// loaded path and the remembered folder. One instance lives for the whole
+// length, the positions derived by the last successful validation and the
+// loaded path. It loads, validates, inserts and saves given a path; asking
+// the user for one is the shell's work. One instance lives for the whole
 // run. Problems reach the user only as status-log messages through the
 // MessageSink; no operation throws once the document exists, and none reads
 // or writes outside the track buffer whatever a file says.
@@ -14,7 +15,6 @@
 #include "derivedpositions.h"
 #include "fileaccess.h"
 #include "messagesink.h"
-#include "pathchooser.h"
 
 namespace rb {
 
@@ -22,34 +22,41 @@ class TrackDocument {
 public:
     // What the last load did with the file it was given.
     enum class LoadOutcome {
-        kNotOpened,   // cancelled, or no readable file there: only the loaded path changed
+        kNotOpened,   // the empty path, or no readable file there: only the loaded path changed
         kTooLarge,    // opened but not read: nothing changed
         kNotRegular,  // a folder, pipe, socket or device: not read, nothing changed
         kUnreadable,  // the read failed or came up short: what was read is the document
         kRead,        // the whole file is the document
     };
+    // What the buffer holds, as the loads and validations so far left it:
+    // whether it is a file's whole bytes (there is a track to save) and
+    // whether it passed the last validation (clicks place into it).
+    enum class Holding {
+        kNoFile,     // the zero buffer, or what a failed read left
+        kFile,       // a file's whole bytes, not passed (not yet validated, or refused)
+        kValidFile,  // a file's whole bytes that passed
+        kValidPart,  // what a failed read left, passed after a load that named no file
+    };
     // Allocates the zero-filled track buffer once (std::bad_alloc when the
-    // memory is not there). remembered_folder is where the first open-file
-    // dialog starts.
-    explicit TrackDocument(std::string remembered_folder = {});
+    // memory is not there).
+    TrackDocument();
 
     TrackDocument(const TrackDocument&) = delete;
     TrackDocument& operator=(const TrackDocument&) = delete;
 
-    // Loading: lets the user choose a track and reads it whole into the
-    // buffer. The loaded path and remembered folder follow the dialog, also
-    // on a cancel, but not when a file is there and was not read ("Problem:
-    // Datei zu groß", "Problem: Datei nicht lesbar" for a pipe or device):
-    // then the document stays whole as it was. Paths are spelt as files says.
-    void load(PathChooser& chooser, FileAccess& files, MessageSink& log);
-    // Loading after the dialog: reads the file at path, as load() does with
-    // the path the dialog returned.
+    // Loading: reads the file at path whole into the buffer. The loaded
+    // path becomes path, also when it names no file (the empty path
+    // included: nothing is opened), but not when a file is there and was
+    // not read ("Problem: Datei zu groß", "Problem: Datei nicht lesbar" for
+    // a pipe or device): then the document stays whole as it was. Paths are
+    // spelt as files says.
     void load_path(const std::string& path, FileAccess& files, MessageSink& log);
 
-    // Validation of whatever the buffer holds now; returns the
-    // invalid-document flag. A failure keeps the last valid positions. After
-    // a load that read nothing the flag is set (nothing is drawn anew) and
-    // the track held before stays the one clicks place into.
+    // Validation of whatever the buffer holds now; true when it is refused
+    // (invalid). A failure keeps the last valid positions. After a load that
+    // read nothing it is refused without a look (nothing is drawn anew) and
+    // the track held before stays the one clicks place into; after a failed
+    // read it is refused too.
     bool validate(MessageSink& log);
 
     // Appends a round office block at preview pixel (px, py). Refused (false,
@@ -59,13 +66,10 @@ public:
     // would outgrow its limit.
     bool insert_round_office_block(int px, int py, MessageSink& log);
 
-    // Saving: proposes the loaded name with "_x", writes the first
-    // document-length bytes to the chosen path the safe way, and logs the
-    // outcome. Before any load has read a file there is no track: "Problem:
-    // kein Track geladen", no dialog, nothing written.
-    void save(PathChooser& chooser, FileAccess& files, MessageSink& log);
-    // Writes the document to target exactly (no dialog, no extension rule);
-    // logs the outcome and returns it with the system's reason on a failure.
+    // Saving: writes the first document-length bytes to target exactly, the
+    // safe way, logs the outcome and returns it with the system's reason on
+    // a failure. Before any load has read a file there is no track:
+    // "Problem: kein Track geladen", nothing written.
     FileResult save_to(const std::string& target, FileAccess& files, MessageSink& log) const;
 
     std::span<const std::uint8_t> buffer() const { return buffer_; }
@@ -78,21 +82,22 @@ public:
 
     std::size_t document_length() const { return document_length_; }
     const DerivedPositions& positions() const { return positions_; }
-    bool invalid() const { return invalid_; }
+    Holding holding() const { return holding_; }
     // True while the buffer holds the track the last validation passed.
-    bool holds_valid_track() const { return holds_valid_track_; }
-    // Whether a load has read a file (whole or in part) into the buffer.
-    bool has_track() const { return has_track_; }
+    bool holds_valid_track() const {
+        return holding_ == Holding::kValidFile || holding_ == Holding::kValidPart;
+    }
+    // Whether the buffer holds a file's whole bytes: a track to save.
+    bool has_track() const { return holding_ == Holding::kFile || holding_ == Holding::kValidFile; }
     const std::string& loaded_path() const { return loaded_path_; }
     // How the loaded path is spelt: the style of the files it came from.
     PathStyle path_style() const { return path_style_; }
     LoadOutcome last_load() const { return last_load_; }
     // The system's reason when the last load could not open its file.
     const std::string& last_load_error() const { return last_load_error_; }
-    const std::string& remembered_folder() const { return remembered_folder_; }
 
 private:
-    // The loaded path and remembered folder after a dialog's answer.
+    // The loaded path and its style after a load that took its name.
     void follow_path(const std::string& path, PathStyle style);
 
     std::vector<std::uint8_t> buffer_;
@@ -100,10 +105,7 @@ private:
     DerivedPositions positions_;
     std::string loaded_path_;
     PathStyle path_style_ = PathStyle::kPosix;
-    std::string remembered_folder_;
-    bool invalid_ = false;
-    bool holds_valid_track_ = false;
-    bool has_track_ = false;
+    Holding holding_ = Holding::kNoFile;
     LoadOutcome last_load_ = LoadOutcome::kNotOpened;
     std::string last_load_error_;
 };

@@ -28,13 +28,17 @@ inline constexpr std::size_t kHeaderSize = 20;
 inline constexpr std::size_t kRunPairsOffset = 20;
 inline constexpr std::size_t kRunPairSize = 2;
 
-// Height grid: 64 x 64 unsigned bytes right behind the last run pair.
+// Height grid: 64 x 64 unsigned bytes right behind the last run pair. With
+// L + 1 pairs it starts at 22 + 2L: 22 = 20 (the header) + 2 (the first pair).
 inline constexpr std::size_t kHeightGridSide = 64;
 inline constexpr std::size_t kHeightGridSize = kHeightGridSide * kHeightGridSide;
 inline constexpr std::int64_t kHeightGridBase = 22;  // + 2L
+static_assert(kHeightGridBase == static_cast<std::int64_t>(kRunPairsOffset + kRunPairSize));
 
-// Object table: a signed 16-bit count, then 8-byte records.
+// Object table: a signed 16-bit count, then 8-byte records. It starts right
+// behind the height grid, at 4,118 + 2L: 4,118 = 22 + 64 x 64.
 inline constexpr std::int64_t kObjectTableBase = 4'118;  // + 2L
+static_assert(kObjectTableBase == kHeightGridBase + static_cast<std::int64_t>(kHeightGridSize));
 inline constexpr std::size_t kObjectCountSize = 2;
 inline constexpr std::size_t kObjectRecordSize = 8;
 inline constexpr std::int32_t kMaxObjectCount = 32'767;

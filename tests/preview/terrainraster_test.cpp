@@ -337,11 +337,10 @@ TEST(TerrainCaption, DrawnWhiteOnTheBackgroundAt30And530) {
     }
 }
 
-TEST(TerrainCaption, CancelledDialogLeavesNoCaption) {
+TEST(TerrainCaption, TheEmptyPathOfACancelLeavesNoCaption) {
     LoadedTrack track(TrackBuilder{}.build());
     ASSERT_FALSE(track.invalid);
-    rb::testing::ScriptedChooser chooser;  // answers "" as a cancel
-    track.document.load(chooser, track.files, track.log);
+    track.document.load_path("", track.files, track.log);  // what a cancelled dialog loads
     ASSERT_FALSE(track.document.validate(track.log));
     Preview preview;
     testing::RecordingTextDrawer text;

@@ -31,7 +31,7 @@ public:
 
     rb::testing::MemoryFiles files;
     rb::testing::RecordingSink log;
-    TrackDocument document{"/tracks/"};
+    TrackDocument document;
     bool invalid = true;
 };
 

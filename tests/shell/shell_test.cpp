@@ -146,7 +146,7 @@ TEST_F(ShellTest, RememberedFolderIsTheCurrentDirectoryWithOneTrailingSeparator)
         Shell s(p, err);
         ASSERT_TRUE(s.start());
         const std::string expected = directory.back() == '/' ? directory : directory + "/";
-        EXPECT_EQ(s.document().remembered_folder(), expected);
+        EXPECT_EQ(s.dialogs().start_folder(), expected);
         p.control_event(kLoadButton, kTypeClick, kOffWindow);
         s.step();
         ASSERT_EQ(p.chooser.open_requests.size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(ShellTest, AWindowThatCannotOpenEndsTheToolWithStatusOneAndAMessage) {
 
 TEST_F(ShellTest, ABufferThatCannotBeAllocatedEndsTheToolWithStatusOneAndAMessage) {
     Shell starved(platform, errors,
-                  [](std::string) -> std::unique_ptr<TrackDocument> { throw std::bad_alloc(); });
+                  []() -> std::unique_ptr<TrackDocument> { throw std::bad_alloc(); });
     EXPECT_EQ(starved.run(), Shell::kExitStartFailed);
     EXPECT_NE(errors.str().find("cannot allocate the track buffer"), std::string::npos);
     EXPECT_FALSE(platform.window.has_value());
@@ -223,7 +223,7 @@ TEST_F(ShellTest, ACancelledFirstLoadLogsWrongVersionAndDrawsNothing) {
     EXPECT_EQ(log_line(4), "ready...");
     EXPECT_FALSE(shell.preview().base_image.has_value());
     EXPECT_EQ(platform.shown.count(kPreviewControl), 0u);
-    EXPECT_EQ(shell.document().remembered_folder(), "");
+    EXPECT_EQ(shell.dialogs().start_folder(), "");
 }
 
 TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaption) {
@@ -236,7 +236,7 @@ TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaptio
     EXPECT_EQ(shell.preview().placement_radius, kRadius);
     ASSERT_FALSE(platform.captions.empty());
     EXPECT_EQ(platform.captions.back(), "alpine");
-    EXPECT_EQ(shell.document().remembered_folder(), "/t/");
+    EXPECT_EQ(shell.dialogs().start_folder(), "/t/");
 
     const std::size_t shows_before = platform.shown_pixels.size();
     const std::size_t captions_before = platform.captions.size();
@@ -248,7 +248,7 @@ TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaptio
     for (std::size_t i = captions_before; i < platform.captions.size(); ++i) {
         EXPECT_EQ(platform.captions[i], "");
     }
-    EXPECT_EQ(shell.document().remembered_folder(), "");
+    EXPECT_EQ(shell.dialogs().start_folder(), "");
 
     load("/t/alpine.trk");
     ASSERT_EQ(platform.chooser.open_requests.size(), 3u);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/pathchooser.h"
 #include "track/fileaccess.h"
 #include "track/messagesink.h"
-#include "track/pathchooser.h"
 
 namespace rb::testing {
 

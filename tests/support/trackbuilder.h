@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "track/bytefields.h"
+#include "track/objectrecord.h"
 #include "track/tracklayout.h"
 
 namespace rb::testing {
 
-struct ObjectRecord {
-    std::uint8_t kind = 0;
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    std::uint8_t angle = 0;
-    std::uint8_t byte1 = 0;  // not interpreted, carried through
-    std::uint8_t byte6 = 0;
-};
+using ObjectRecord = rb::ObjectRecord;
 
 struct RunPair {
     std::uint8_t code = 0;
@@ -57,7 +51,11 @@ public:
     static std::uint8_t pair_byte1(RunPair r) { return static_cast<std::uint8_t>(r.length >> 4); }
 
     std::size_t object_table_position() const { return 4'118 + 2 * (runs.size() - 1); }
-    std::size_t tail_position() const { return object_table_position() + 2 + 8 * objects.size(); }
+    std::size_t tail_position() const {
+        return static_cast<std::size_t>(
+            object_record_position(static_cast<std::int64_t>(object_table_position()),
+                                   static_cast<std::int64_t>(objects.size())));
+    }
     std::size_t info_position() const { return tail_position() + info_lead.size(); }
 
     std::vector<std::uint8_t> build() const {
@@ -81,13 +79,8 @@ public:
         write_i16(bytes, bytes.size() - 2, static_cast<std::int16_t>(objects.size()));
         for (const ObjectRecord& o : objects) {
             const std::size_t at = bytes.size();
-            bytes.resize(at + 8);
-            bytes[at] = o.kind;
-            bytes[at + 1] = o.byte1;
-            write_i16(bytes, at + 2, o.x);
-            write_i16(bytes, at + 4, o.y);
-            bytes[at + 6] = o.byte6;
-            bytes[at + 7] = o.angle;
+            bytes.resize(at + ObjectRecord::kSize);
+            o.write(bytes, at);
         }
         bytes.insert(bytes.end(), info_lead.begin(), info_lead.end());
         bytes.insert(bytes.end(), info_section.begin(), info_section.end());

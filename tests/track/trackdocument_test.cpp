@@ -1,5 +1,5 @@
-// Loading, validation, insertion and saving of the track document, against
-// scripted dialogs and files in memory.
+// Loading, validation, insertion and saving of the track document, given
+// paths, against files in memory.
 #include "track/trackdocument.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include "support/trackbuilder.h"
 #include "track/bytefields.h"
 #include "track/messages.h"
-#include "track/pathtext.h"
 
 namespace rb {
 namespace {
@@ -17,7 +16,6 @@ using testing::MemoryFiles;
 using testing::ObjectRecord;
 using testing::RecordingSink;
 using testing::RunPair;
-using testing::ScriptedChooser;
 using testing::TrackBuilder;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -27,20 +25,14 @@ Bytes front(const TrackDocument& doc, std::size_t n) {
 
 class DocumentTest : public ::testing::Test {
 protected:
-    // Presses "load" with the dialog answering path; returns the flag.
+    // Loads path and validates it; returns the flag.
     bool load(const std::string& path) {
-        chooser.answers.push_back(path);
-        doc.load(chooser, files, log);
+        doc.load_path(path, files, log);
         return doc.validate(log);
     }
-    std::string save(const std::string& typed) {
-        chooser.answers.push_back(typed);
-        doc.save(chooser, files, log);
-        return chooser.save_requests.back().initial_path;
-    }
+    FileResult save(const std::string& target) { return doc.save_to(target, files, log); }
 
-    TrackDocument doc{"/start/"};
-    ScriptedChooser chooser;
+    TrackDocument doc;
     MemoryFiles files;
     RecordingSink log;
 };
@@ -48,49 +40,9 @@ protected:
 TEST_F(DocumentTest, StartsWithZeroBufferOfFullLength) {
     EXPECT_EQ(doc.document_length(), 2'000'000u);
     EXPECT_EQ(doc.buffer().size(), 2'000'000u);
-    EXPECT_FALSE(doc.invalid());
-    EXPECT_EQ(std::count(doc.buffer().begin(), doc.buffer().end(), 0), 2'000'000);
-}
-
-TEST_F(DocumentTest, LoadAndSaveWithoutInsertionIsByteIdentical) {
-    TrackBuilder b;
-    b.runs = {RunPair{3, 100}, RunPair{5, 4095}};
-    b.objects = {ObjectRecord{17, 300, 400, 9, 0x5A, 0xA5}};
-    files.files["/t/alpine.trk"].bytes = b.build();
-    EXPECT_FALSE(load("/t/alpine.trk"));
-    EXPECT_EQ(chooser.open_requests.back().title, "Datei wählen");
-    EXPECT_EQ(chooser.open_requests.back().initial_path, "/start/");
-    EXPECT_EQ(chooser.open_requests.back().filter_pattern, "*.trk");
-    EXPECT_EQ(doc.remembered_folder(), "/t/");
-
-    EXPECT_EQ(save("/t/alpine_x.trk"), "/t/alpine_x.trk");
-    EXPECT_EQ(chooser.save_requests.back().title, "Save Track");
-    EXPECT_EQ(chooser.save_requests.back().filter_description, "KV Track (*.trk)");
-    EXPECT_EQ(files.files["/t/alpine_x.trk"].bytes, b.build());
-    EXPECT_EQ(log.messages, (std::vector<std::string>{"alpine_x.trk gespeichert"}));
-}
-
-TEST_F(DocumentTest, CancelledLoads) {
-    // First load cancelled: the zero buffer fails as a wrong version.
-    EXPECT_TRUE(load(""));
-    EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: falsche Version"}));
-    EXPECT_EQ(doc.remembered_folder(), "");
+    EXPECT_FALSE(doc.has_track());
     EXPECT_FALSE(doc.holds_valid_track());
-
-    // A valid track, then a cancel: passes again without a message.
-    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
-    EXPECT_FALSE(load("/t/a.trk"));
-    EXPECT_FALSE(load(""));
-    EXPECT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(doc.loaded_path(), "");
-    EXPECT_EQ(doc.remembered_folder(), "");
-    EXPECT_EQ(chooser.open_requests.back().initial_path, "/t/");
-
-    // A typed name that does not exist acts as a cancel but keeps the path.
-    EXPECT_FALSE(load("/else/missing.trk"));
-    EXPECT_EQ(doc.loaded_path(), "/else/missing.trk");
-    EXPECT_EQ(doc.remembered_folder(), "/else/");
-    EXPECT_TRUE(doc.holds_valid_track());
+    EXPECT_EQ(std::count(doc.buffer().begin(), doc.buffer().end(), 0), 2'000'000);
 }
 
 TEST_F(DocumentTest, ShorterFileAfterLongerKeepsOldBytesBehindIt) {
@@ -136,7 +88,7 @@ TEST_F(DocumentTest, RefusedLoads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TrackDocument d{"/"};
+        TrackDocument d;
         MemoryFiles f;
         RecordingSink l;
         TrackBuilder good;
@@ -151,7 +103,6 @@ TEST_F(DocumentTest, RefusedLoads) {
 
         d.load_path("/bad/bad.trk", f, l);
         EXPECT_TRUE(d.validate(l));
-        EXPECT_TRUE(d.invalid());
         EXPECT_EQ(l.messages, (std::vector<std::string>{std::string(c.message)}));
         EXPECT_EQ(d.positions(), before);
         if (c.read) {
@@ -161,7 +112,6 @@ TEST_F(DocumentTest, RefusedLoads) {
             EXPECT_EQ(front(d, d.buffer().size()), after_load);
         } else {
             EXPECT_EQ(d.loaded_path(), "/good/good.trk");
-            EXPECT_EQ(d.remembered_folder(), "/good/");
             EXPECT_EQ(d.document_length(), length_before);
             EXPECT_EQ(front(d, length_before), bytes_before);
             EXPECT_TRUE(d.holds_valid_track());
@@ -173,21 +123,6 @@ TEST_F(DocumentTest, RefusedLoads) {
         EXPECT_FALSE(d.validate(l));
         EXPECT_TRUE(d.insert_round_office_block(100, 100, l));
     }
-}
-
-// After "Datei zu groß" the next save proposes the track that is still
-// held, under its own name, and writes its bytes.
-TEST_F(DocumentTest, TooLargeFileLeavesTheNextSaveAsItWas) {
-    files.files["/t/alpine.trk"].bytes = TrackBuilder{}.build();
-    files.files["/big/huge.trk"].bytes = Bytes(1'000'001, 0x05);
-    ASSERT_FALSE(load("/t/alpine.trk"));
-    ASSERT_TRUE(doc.insert_round_office_block(50, 60, log));
-    const Bytes held = front(doc, doc.document_length());
-    EXPECT_TRUE(load("/big/huge.trk"));
-    EXPECT_EQ(log.messages.back(), "Problem: Datei zu groß");
-    EXPECT_EQ(save("/t/alpine_x.trk"), "/t/alpine_x.trk");
-    EXPECT_EQ(files.files["/t/alpine_x.trk"].bytes, held);
-    EXPECT_EQ(chooser.open_requests.back().initial_path, "/t/");
 }
 
 // A count with bit 15 set is a table with no records: the track loads, and
@@ -261,9 +196,7 @@ TEST_F(DocumentTest, InsertionMovesTheTailAndWritesTheRecords) {
     // The tail, info section included, is unchanged 336 bytes further on.
     EXPECT_TRUE(std::equal(original.begin() + tail, original.end(), now.begin() + tail + 336));
 
-    save("");  // cancelled: nothing written, nothing logged
-    EXPECT_TRUE(log.messages.empty());
-    save("/t/out");
+    save("/t/out.trk");
     EXPECT_EQ(files.files["/t/out.trk"].bytes, now);
 }
 
@@ -305,7 +238,7 @@ TEST_F(DocumentTest, InsertionRefusedWhenFull) {
         TrackBuilder b;
         b.info_section.assign(c.info_size, 0x33);
         b.objects.assign(static_cast<std::size_t>(c.objects), ObjectRecord{13, 50, 50, 0});
-        TrackDocument d{"/"};
+        TrackDocument d;
         MemoryFiles f;
         RecordingSink l;
         f.files["/full.trk"].bytes = b.build();
@@ -325,118 +258,18 @@ TEST_F(DocumentTest, InsertionRefusedWhenFull) {
     }
 }
 
-TEST_F(DocumentTest, SavingRules) {
-    // Before any load has read a file there is no track: no dialog, nothing
-    // written, and the log says why.
-    doc.save(chooser, files, log);
-    EXPECT_TRUE(chooser.save_requests.empty());
-    EXPECT_TRUE(files.files.empty());
-    EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: kein Track geladen"}));
-    EXPECT_FALSE(doc.save_to("/t/zero.trk", files, log).ok);
-    EXPECT_TRUE(files.files.empty());
-    // A cancelled load or a name that is not there reads nothing either.
-    EXPECT_TRUE(load(""));
-    EXPECT_TRUE(load("/t/missing.trk"));
-    doc.save(chooser, files, log);
-    EXPECT_TRUE(chooser.save_requests.empty());
-    EXPECT_EQ(log.messages.back(), "Problem: kein Track geladen");
-
-    // After a refused file its bytes are what is saved.
-    Bytes wrong = TrackBuilder{}.build();
-    wrong[3] = 'v';
-    files.files["/t/wrong.trk"].bytes = wrong;
-    EXPECT_TRUE(load("/t/wrong.trk"));
-    EXPECT_EQ(save("/t/WRONG_X.TRK"), "/t/wrong_x.trk");
-    EXPECT_EQ(files.files["/t/WRONG_X.TRK"].bytes, wrong);
-    EXPECT_EQ(log.messages.back(), "WRONG_X.TRK gespeichert");
-
-    // Saving twice proposes the same path and replaces without a question.
-    EXPECT_EQ(save("/t/wrong_x.trk"), "/t/wrong_x.trk");
-    EXPECT_EQ(save("/t/wrong_x.trk"), "/t/wrong_x.trk");
-    EXPECT_EQ(files.files["/t/wrong_x.trk"].bytes, wrong);
-}
-
-// A file whose read failed leaves bytes that are not the file: there is no
-// track to save.
-TEST_F(DocumentTest, NothingToSaveAfterAFailedRead) {
-    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
-    files.files["/t/cut.trk"] = {Bytes(100, 0x42), 200};
-    ASSERT_FALSE(load("/t/a.trk"));
-    ASSERT_TRUE(load("/t/cut.trk"));
-    doc.save(chooser, files, log);
-    EXPECT_TRUE(chooser.save_requests.empty());
-    EXPECT_EQ(log.messages.back(), "Problem: kein Track geladen");
-}
-
-// On Linux a backslash and a double quote are part of a file's name: the
-// save name stays in the loaded file's folder.
-TEST_F(DocumentTest, PosixNamesKeepBackslashesAndQuotes) {
-    struct Case {
-        const char* loaded;
-        PathStyle style;
-        const char* proposed;
-        const char* folder;
-        const char* saved_message;
-    };
-    const Case cases[] = {
-        {"/t/xy\\Hill.trk", PathStyle::kPosix, "/t/xy\\Hill_x.trk", "/t/",
-         "xy\\Hill_x.trk gespeichert"},
-        {"xy\\Hill.trk", PathStyle::kPosix, "xy\\Hill_x.trk", "", "xy\\Hill_x.trk gespeichert"},
-        {"/t/a\"b.trk", PathStyle::kPosix, "/t/a\"b_x.trk", "/t/", "a\"b_x.trk gespeichert"},
-        {"C:\\t\\xy\\Hill.trk", PathStyle::kWindows, "C:\\t\\xy\\Hill_x.trk", "C:\\t\\xy\\",
-         "Hill_x.trk gespeichert"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.loaded);
-        TrackDocument d{"/"};
-        MemoryFiles f;
-        f.style = c.style;
-        RecordingSink l;
-        ScriptedChooser ch;
-        f.files[c.loaded].bytes = TrackBuilder{}.build();
-        d.load_path(c.loaded, f, l);
-        ASSERT_FALSE(d.validate(l));
-        EXPECT_EQ(d.remembered_folder(), c.folder);
-        EXPECT_EQ(d.path_style(), c.style);
-        ch.answers.push_back(pathtext::default_save_path(c.loaded, c.style));
-        d.save(ch, f, l);
-        ASSERT_EQ(ch.save_requests.size(), 1u);
-        EXPECT_EQ(ch.save_requests[0].initial_path, c.proposed);
-        EXPECT_EQ(f.files[c.proposed].bytes, f.files[c.loaded].bytes);
-        EXPECT_EQ(l.messages, (std::vector<std::string>{c.saved_message}));
-    }
-}
-
 TEST_F(DocumentTest, FailedSaveLeavesTargetAndReportsIt) {
     files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
     ASSERT_FALSE(load("/t/a.trk"));
     ASSERT_TRUE(doc.insert_round_office_block(20, 20, log));
     files.files["/t/keep.trk"] = {Bytes{1, 2, 3}, -1, false, true};
-    save("/t/keep.trk");
+    EXPECT_FALSE(save("/t/keep.trk").ok);
     EXPECT_EQ(files.files["/t/keep.trk"].bytes, (Bytes{1, 2, 3}));
     EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: keep.trk nicht gespeichert"}));
     // The caller learns the system's reason.
     const FileResult again = doc.save_to("/t/keep.trk", files, log);
     EXPECT_FALSE(again.ok);
     EXPECT_EQ(again.error, "Input/output error");
-}
-
-// A dialog that chose nothing because the name stood for several files is
-// no cancel: the log says so, and nothing is written.
-TEST_F(DocumentTest, AnAmbiguousNameSavesNothingAndSaysSo) {
-    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
-    ASSERT_FALSE(load("/t/a.trk"));
-    const std::size_t files_before = files.files.size();
-    for (const bool ambiguous : {true, false}) {
-        SCOPED_TRACE(ambiguous);
-        log.messages.clear();
-        chooser.ambiguous = ambiguous;
-        save("");
-        EXPECT_EQ(files.files.size(), files_before);
-        EXPECT_EQ(log.messages,
-                  ambiguous ? std::vector<std::string>{std::string(messages::kAmbiguousName)}
-                            : std::vector<std::string>{});
-    }
 }
 
 // Saved, but the new name may not survive a power cut: the log says the

@@ -136,10 +136,11 @@ TrackBuilder heavy_track(HeavyTrack which) {
             continue;
         }
         // Either track unit of the pixel: x / 2 and y / 2 truncate.
+        const TrackPoint at = track_point_of_map_pixel(column, row);
         ObjectRecord r;
         r.kind = kind;
-        r.x = static_cast<std::int16_t>(2 * column + random.range(0, 1));
-        r.y = static_cast<std::int16_t>(2 * (kLastVisible + 1 - row) + random.range(0, 1));
+        r.x = static_cast<std::int16_t>(at.x + random.range(0, 1));
+        r.y = static_cast<std::int16_t>(at.y + random.range(0, 1));
         r.angle = static_cast<std::uint8_t>(angle);
         r.byte1 = static_cast<std::uint8_t>(random.range(0, 255));
         r.byte6 = static_cast<std::uint8_t>(random.range(0, 255));

@@ -97,7 +97,7 @@ bool ObjectPlacer::inside(const std::vector<Footprint>& figures, int x, int v, i
 }
 
 void ObjectPlacer::add_record(std::uint8_t kind, int x, int v, int angle) {
-    testing::ObjectRecord r;
+    ObjectRecord r;
     r.kind = kind;
     // Either track unit of the pixel: the preview halves it back to x, v.
     r.x = static_cast<std::int16_t>(2 * x + random_.range(0, 1));

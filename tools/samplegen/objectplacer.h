@@ -14,19 +14,20 @@
 #include "landscape.h"
 #include "samplerandom.h"
 #include "support/trackbuilder.h"
+#include "track/objectrecord.h"
 
 namespace rb::samplegen {
 
 // Object kinds of the track format that the samples use.
-inline constexpr std::uint8_t kKindMainRoad = 1;
-inline constexpr std::uint8_t kKindRedRoad = 2;
-inline constexpr std::uint8_t kKindYellowRoad = 3;
-inline constexpr std::uint8_t kKindPost = 9;
-inline constexpr std::uint8_t kKindTree = 10;
-inline constexpr std::uint8_t kKindOfficeBlock = 13;
-inline constexpr std::uint8_t kKindBuilding = 17;
-inline constexpr std::uint8_t kKindHall = 18;
-inline constexpr std::uint8_t kKindTrack = 23;
+inline constexpr std::uint8_t kKindMainRoad = object_kind::kMainRoad;
+inline constexpr std::uint8_t kKindRedRoad = object_kind::kRedRoad;
+inline constexpr std::uint8_t kKindYellowRoad = object_kind::kYellowRoad;
+inline constexpr std::uint8_t kKindPost = object_kind::kMarker;
+inline constexpr std::uint8_t kKindTree = object_kind::kDot;
+inline constexpr std::uint8_t kKindOfficeBlock = object_kind::kOfficeBlock;
+inline constexpr std::uint8_t kKindBuilding = object_kind::kBuilding;
+inline constexpr std::uint8_t kKindHall = object_kind::kHall;
+inline constexpr std::uint8_t kKindTrack = object_kind::kTrack;
 
 // A turned rectangle on the map: centre, half-length along the angle,
 // half-width across it.
@@ -79,7 +80,7 @@ public:
     bool find_spot(const CodeTest& ground, int margin, int tries, int& x, int& v);
 
     bool water_near(int x, int v, int radius) const;
-    const std::vector<testing::ObjectRecord>& records() const { return records_; }
+    const std::vector<ObjectRecord>& records() const { return records_; }
 
 private:
     // Whether a turned figure is shown, lies on the map, off the water and
@@ -106,7 +107,7 @@ private:
     int office_half_size_;
     std::vector<Footprint> buildings_;
     std::vector<Footprint> roads_;
-    std::vector<testing::ObjectRecord> records_;
+    std::vector<ObjectRecord> records_;
 };
 
 }  // namespace rb::samplegen

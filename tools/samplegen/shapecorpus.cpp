@@ -33,8 +33,9 @@ std::vector<RunPair> striped_runs(int pixels, std::uint16_t length) {
 
 // A record in track units for map pixel (column, row).
 ObjectRecord at_pixel(std::uint8_t kind, int column, int row, std::uint8_t angle = 0) {
-    return ObjectRecord{kind, static_cast<std::int16_t>(2 * column),
-                        static_cast<std::int16_t>(2 * (511 - row)), angle};
+    const TrackPoint at = track_point_of_map_pixel(column, row);
+    return ObjectRecord{kind, static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y),
+                        angle};
 }
 
 std::vector<std::uint8_t> minimal_bytes() {

@@ -1,7 +1,7 @@
 // The caption font for the CLI over Qt: an offscreen GUI session that
 // lives as long as the drawer, and the Qt text drawer at the screen's dpi.
-#include "guisession.h"
 #include "platform/captiontext.h"
+#include "qtguisession.h"
 #include "qttextdrawer.h"
 
 namespace rb::platform {
@@ -18,8 +18,8 @@ public:
 
 private:
     // Declared first: the drawer needs the application for its whole life.
-    GuiSession session_;
-    QtTextDrawer text_;
+    qt::GuiSession session_;
+    qt::QtTextDrawer text_;
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // platform on it, ended in the reverse order.
 #include <ostream>
 
-#include "desktopapplication.h"
 #include "platform/desktop.h"
+#include "qtdesktopapplication.h"
 #include "qtshellplatform.h"
 
 namespace rb::platform {
@@ -17,8 +17,8 @@ public:
 
 private:
     // Declared first, so it is made first and ended last.
-    DesktopApplication application_;
-    QtShellPlatform platform_;
+    qt::DesktopApplication application_;
+    qt::QtShellPlatform platform_;
 };
 
 }  // namespace

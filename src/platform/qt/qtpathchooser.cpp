@@ -11,12 +11,12 @@
 #include <QString>
 #include <optional>
 
-#include "dialogstart.h"
-#include "exactpath.h"
 #include "platform/posix/folderentries.h"
+#include "qtdialogstart.h"
+#include "qtexactpath.h"
 #include "qttext.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::string QtPathChooser::choose(const FileDialogRequest& request, bool saving)
     return dialog.chosen_bytes();
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -12,11 +12,11 @@
 // written.
 #pragma once
 
-#include "track/pathchooser.h"
+#include "shell/pathchooser.h"
 
 class QWidget;
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class QtPathChooser final : public PathChooser {
 public:
@@ -35,4 +35,4 @@ private:
     bool last_ambiguous_ = false;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

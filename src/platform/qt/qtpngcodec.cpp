@@ -26,7 +26,7 @@ EncodedPng encode_png(const preview::Image& image) {
     QImageWriter writer(&buffer, QByteArrayLiteral("png"));
     writer.setQuality(kPngQuality);
     if (!writer.write(view)) {
-        return {false, {}, to_utf8(writer.errorString())};
+        return {false, {}, qt::to_utf8(writer.errorString())};
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(encoded.constData());
     return {true, std::vector<std::uint8_t>(data, data + encoded.size()), {}};

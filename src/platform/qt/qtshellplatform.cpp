@@ -3,13 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QIcon>
-#include <QPushButton>
 #include <QWindow>
 #include <chrono>
-#include <map>
 #include <optional>
 #include <thread>
 
@@ -17,49 +12,19 @@
 #include <sys/prctl.h>
 #endif
 
-#include "eventpointer.h"
-#include "imagecontrol.h"
-#include "mainwindow.h"
 #include "platform/nativefiles.h"
 #include "platform/posix/currentfolder.h"
+#include "qteventpointer.h"
+#include "qtmainwindow.h"
 #include "qtpathchooser.h"
-#include "qttext.h"
 #include "qttextdrawer.h"
 #include "shell/eventqueue.h"
-#include "statictext.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
-constexpr int kSmallestPixelSize = 6;
 [[maybe_unused]] constexpr unsigned long kTimerSlackNanoseconds = 1;
-// Our own icon (a red ring on a blue-green map tile), built into the program.
-constexpr const char* kIconResource = ":/ringblocker/ringblocker.png";
-
-// The shell ends lines with CR LF; Qt breaks lines at LF alone.
-QString label_text(std::string_view text) {
-    QString shown = from_utf8(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-// The platform's default UI font, made smaller until its lines are no
-// higher than the layout allows.
-QFont control_font() {
-    QFont font = QApplication::font();
-    int pixels = QFontInfo(font).pixelSize();
-    while (QFontMetrics(font).lineSpacing() > QtShellPlatform::kMaxLineSpacing &&
-           pixels > kSmallestPixelSize) {
-        --pixels;
-        font.setPixelSize(pixels);
-    }
-    return font;
-}
-
-QRect to_qrect(const shell::Rect& r) {
-    return QRect(r.x, r.y, r.width, r.height);
-}
 
 }  // namespace
 
@@ -68,8 +33,6 @@ struct QtShellPlatform::Impl {
     std::unique_ptr<MainWindow> window;
     // Made with the window's native window; gone before the window goes.
     std::unique_ptr<EventPointer> pointer;
-    std::map<int, StaticText*> texts;
-    std::map<int, ImageControl*> images;
     QtPathChooser chooser;
     std::unique_ptr<FileAccess> files = make_native_files();
 };
@@ -99,16 +62,8 @@ std::unique_ptr<preview::TextDrawer> QtShellPlatform::create_caption_font() {
 }
 
 bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {
-    impl_->window = std::make_unique<MainWindow>(impl_->events);
+    impl_->window = std::make_unique<MainWindow>(spec, impl_->events);
     MainWindow& window = *impl_->window;
-    window.setWindowTitle(from_utf8(spec.title));
-    window.setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
-    window.setFont(control_font());
-    // A fixed size: the window can be moved and closed, not resized.
-    window.setFixedSize(spec.client_width, spec.client_height);
-    // A window's position is that of its frame's outer corner.
-    window.move(spec.screen_x, spec.screen_y);
-    window.show();
     impl_->chooser.set_owner(&window);
     if (QWindow* native = window.windowHandle()) {
         impl_->pointer = std::make_unique<EventPointer>(*native);
@@ -117,62 +72,27 @@ bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {
 }
 
 void QtShellPlatform::create_control(const shell::ControlSpec& spec) {
-    MainWindow* window = impl_->window.get();
-    if (!window) {
-        return;
+    if (impl_->window) {
+        impl_->window->create_control(spec);
     }
-    QWidget* control = nullptr;
-    switch (spec.kind) {
-        case shell::ControlKind::kStaticText: {
-            auto* text = new StaticText(window);
-            text->set_text(label_text(spec.text));
-            impl_->texts[spec.number] = text;
-            control = text;
-            break;
-        }
-        case shell::ControlKind::kImage: {
-            auto* image = new ImageControl(spec.number, impl_->events, window);
-            impl_->images[spec.number] = image;
-            control = image;
-            break;
-        }
-        case shell::ControlKind::kPushButton: {
-            auto* button = new QPushButton(from_utf8(spec.text), window);
-            button->setAutoDefault(false);
-            const int number = spec.number;
-            QObject::connect(button, &QPushButton::clicked, button,
-                             [this, number] { impl_->events.push_control(number, 0); });
-            window->add_focus_button(button);
-            control = button;
-            break;
-        }
-    }
-    control->setObjectName(QStringLiteral("control-%1").arg(spec.number));
-    control->setGeometry(to_qrect(spec.rect));
-    // Children made after the window is shown stay hidden until shown.
-    control->show();
 }
 
 void QtShellPlatform::set_text(int control, std::string_view text) {
-    const auto it = impl_->texts.find(control);
-    if (it == impl_->texts.end()) {
-        return;
+    if (impl_->window) {
+        impl_->window->set_text(control, text);
     }
-    it->second->set_text(label_text(text));
 }
 
 void QtShellPlatform::show_image(int control, const preview::Image* image) {
-    const auto it = impl_->images.find(control);
-    if (it != impl_->images.end()) {
-        it->second->show_image(image);
+    if (impl_->window) {
+        impl_->window->show_image(control, image);
     }
 }
 
 void QtShellPlatform::show_image_change(int control, const preview::Image& image,
                                         const preview::PixelRect& changed) {
-    const auto it = impl_->images.find(control);
-    if (it != impl_->images.end()) {
-        it->second->show_change(image, changed);
+    if (impl_->window) {
+        impl_->window->show_image_change(control, image, changed);
     }
 }
 
@@ -218,11 +138,9 @@ FileAccess& QtShellPlatform::files() {
 
 void QtShellPlatform::destroy_main_window() {
     impl_->chooser.set_owner(nullptr);
-    impl_->texts.clear();
-    impl_->images.clear();
     impl_->pointer.reset();
     impl_->window.reset();
     impl_->events.clear();
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -1,6 +1,6 @@
-// The shell's window system over Qt Widgets: the main window, static
-// texts, the image control and push buttons, the event queue and its
-// poll, the pointer (from the window's own events while it is in the
+// The shell's window system over Qt Widgets: the main window with its
+// controls (MainWindow, which owns them, as on Win32), the event queue and
+// its poll, the pointer (from the window's own events while it is in the
 // window, asked of the window system otherwise), sleeping, the caption
 // font, the file dialogs and real files. What set_text and show_image
 // change is painted by the next poll (or the next dialog), not before
@@ -13,15 +13,10 @@
 
 #include "shell/shellplatform.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class QtShellPlatform final : public shell::ShellPlatform {
 public:
-    // The line spacing, in pixels, that the control layout was made for:
-    // six lines fill the 80-pixel log display. The default UI font is
-    // made smaller until its lines fit.
-    static constexpr int kMaxLineSpacing = 13;
-
     QtShellPlatform();
     ~QtShellPlatform() override;
     QtShellPlatform(const QtShellPlatform&) = delete;
@@ -48,4 +43,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

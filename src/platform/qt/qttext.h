@@ -1,7 +1,7 @@
 // Our texts are UTF-8; Qt's are QString. The two conversions, in one place
 // for every part of the platform layer, for text that is shown: lossy where
 // the bytes are not UTF-8. A path on Linux is bytes and never goes through
-// them on its way to a file (see exactpath.h).
+// them on its way to a file (see qtexactpath.h).
 #pragma once
 
 #include <QByteArray>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 inline QString from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -20,4 +20,4 @@ inline std::string to_utf8(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

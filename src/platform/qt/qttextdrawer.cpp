@@ -14,7 +14,7 @@
 #include <QStringList>
 #include "qttext.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 namespace {
 
@@ -23,8 +23,6 @@ namespace {
 const QStringList kCaptionFamilies = {QStringLiteral("Lucida Console"),
                                       QStringLiteral("DejaVu Sans Mono"),
                                       QStringLiteral("monospace")};
-
-constexpr double kMaxSensibleDpi = 10'000.0;
 
 QColor to_qt_colour(preview::Colour c) {
     return QColor(c.red, c.green, c.blue);
@@ -46,13 +44,6 @@ int QtTextDrawer::primary_screen_dpi() {
         return kDefaultDpi;
     }
     return static_cast<int>(std::lround(dpi));
-}
-
-int QtTextDrawer::character_height(int vertical_dpi) {
-    // Halves away from zero in integers: (2 x 12 x dpi + 72) / 144 for dpi >= 0.
-    const long long twice = 2LL * kCaptionPoints * vertical_dpi;
-    const long long rounded = (twice + kPointsPerInch) / (2LL * kPointsPerInch);
-    return rounded < 1 ? 1 : static_cast<int>(rounded);
 }
 
 QtTextDrawer::QtTextDrawer(int vertical_dpi) : font_(std::make_unique<Font>()) {
@@ -114,4 +105,4 @@ void QtTextDrawer::draw_text(preview::Image& image, int x, int y, std::string_vi
     painter.end();
 }
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

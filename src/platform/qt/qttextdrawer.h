@@ -10,19 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/captionfont.h"
 #include "preview/textdrawer.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 
 class QtTextDrawer final : public preview::TextDrawer {
 public:
-    // The caption's size in points; the face and its fallbacks in order.
-    static constexpr int kCaptionPoints = 12;
-    static constexpr int kPointsPerInch = 72;
-
-    // The density taken for a screen that does not tell.
-    static constexpr int kDefaultDpi = 96;
-
     explicit QtTextDrawer(int vertical_dpi);
     ~QtTextDrawer() override;
     QtTextDrawer(const QtTextDrawer&) = delete;
@@ -32,8 +26,8 @@ public:
     // default when there is no screen or it reports no sensible density.
     static int primary_screen_dpi();
 
-    // round(12 x dpi / 72), halves away from zero; at least 1 pixel.
-    static int character_height(int vertical_dpi);
+    // The caption font's rule (captionfont.h).
+    static int character_height(int vertical_dpi) { return caption_character_height(vertical_dpi); }
 
     // The character height this drawer uses (Qt's pixel size, the em height).
     int pixel_size() const;
@@ -53,4 +47,4 @@ private:
     std::unique_ptr<Font> font_;
 };
 
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

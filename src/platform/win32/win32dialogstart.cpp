@@ -10,7 +10,7 @@ constexpr std::string_view kForbiddenInFileName = "\"*/:<>?\\|";
 }  // namespace
 
 DialogStart split_initial_path(std::string_view initial_path) {
-    return pathtext::dialog_start(initial_path, kSplitAt, kForbiddenInFileName);
+    return shell::dialog_start(initial_path, kSplitAt, kForbiddenInFileName);
 }
 
 std::wstring filter_text(std::wstring_view description, std::wstring_view pattern) {

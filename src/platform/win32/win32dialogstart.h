@@ -1,12 +1,12 @@
 // Where a Win32 file dialog starts and what its filter holds, worked out
-// from the request the track document makes. Plain text rules, no system
+// from the request the shell makes. Plain text rules, no system
 // calls, nothing throws.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "track/pathtext.h"
+#include "shell/dialogpaths.h"
 
 namespace rb::platform::win32 {
 
@@ -16,7 +16,7 @@ namespace rb::platform::win32 {
 // "C:", the current folder of drive C. The text after it goes into the
 // file-name box, or nothing when it holds a control character or one of
 // " * / : < > ? \ |.
-using DialogStart = pathtext::DialogStart;
+using DialogStart = shell::DialogStart;
 
 // Only a backslash splits: a slash in the last part keeps the file-name
 // box empty, as Windows would refuse such a name there.

@@ -3,9 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdlib>
-
-#include "shell/shellevents.h"
 
 namespace rb::platform::win32 {
 
@@ -48,7 +45,7 @@ bool ImageControl::register_class(HINSTANCE instance) {
 }
 
 ImageControl::ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events)
-    : number_(number), events_(events) {
+    : input_(number, events) {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     if (!register_class(instance)) {
         return;
@@ -65,10 +62,6 @@ ImageControl::~ImageControl() {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
-}
-
-bool ImageControl::beyond_drag_distance(int dx, int dy, int drag_x, int drag_y) {
-    return std::abs(dx) > drag_x || std::abs(dy) > drag_y;
 }
 
 void ImageControl::show_image(const preview::Image* image) {
@@ -140,44 +133,42 @@ LRESULT ImageControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             break;
         case WM_LBUTTONDOWN:
-            press_left(lparam, shell::kTypeClick);
+            input_.press(shell::PointerButton::kLeft, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+            follow_holding();
             return 0;
         case WM_LBUTTONDBLCLK:
             // The second press of a double click comes here instead of as
-            // WM_LBUTTONDOWN, so it never counts as a click of its own.
-            press_left(lparam, shell::kTypeDoubleClick);
+            // WM_LBUTTONDOWN.
+            input_.double_press(shell::PointerButton::kLeft, GET_X_LPARAM(lparam),
+                                GET_Y_LPARAM(lparam));
+            follow_holding();
             return 0;
         case WM_LBUTTONUP:
-            left_held_ = false;
-            let_pointer_go();
+            input_.release(shell::PointerButton::kLeft);
+            follow_holding();
             return 0;
         case WM_RBUTTONDOWN:
-            right_held_ = true;
-            right_double_pressed_ = false;
-            hold_pointer();
+            input_.press(shell::PointerButton::kRight, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+            follow_holding();
             return 0;
         case WM_RBUTTONDBLCLK:
-            right_held_ = true;
-            right_double_pressed_ = true;
-            hold_pointer();
-            events_.push_control(number_, shell::kTypeRightDoubleClick);
+            input_.double_press(shell::PointerButton::kRight, GET_X_LPARAM(lparam),
+                                GET_Y_LPARAM(lparam));
+            follow_holding();
             return 0;
         case WM_RBUTTONUP:
-            if (right_held_ && !right_double_pressed_) {
-                events_.push_control(number_, shell::kTypeRightClick);
-            }
-            right_held_ = false;
-            right_double_pressed_ = false;
-            let_pointer_go();
+            input_.release(shell::PointerButton::kRight);
+            follow_holding();
             return 0;
         case WM_MOUSEMOVE:
-            pointer_moved(wparam, lparam);
+            input_.move(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), (wparam & MK_LBUTTON) != 0,
+                        {shell::DragDistance::Shape::kRectangle, GetSystemMetrics(SM_CXDRAG),
+                         GetSystemMetrics(SM_CYDRAG)});
             return 0;
         case WM_CAPTURECHANGED:
             // Someone else took the pointer: the presses end here.
             if (reinterpret_cast<HWND>(lparam) != window_) {
-                left_held_ = false;
-                right_held_ = false;
+                input_.capture_lost();
             }
             return 0;
         case WM_NCDESTROY:
@@ -204,36 +195,13 @@ void ImageControl::paint() {
     EndPaint(window_, &paint);
 }
 
-void ImageControl::press_left(LPARAM lparam, int type) {
-    left_held_ = true;
-    drag_reported_ = false;
-    press_ = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    hold_pointer();
-    events_.push_control(number_, type);
-}
-
-void ImageControl::pointer_moved(WPARAM wparam, LPARAM lparam) {
-    if (!left_held_ || drag_reported_ || (wparam & MK_LBUTTON) == 0) {
-        return;
-    }
-    const int dx = GET_X_LPARAM(lparam) - press_.x;
-    const int dy = GET_Y_LPARAM(lparam) - press_.y;
-    if (beyond_drag_distance(dx, dy, GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG))) {
-        drag_reported_ = true;
-        events_.push_control(number_, shell::kTypeDrag);
-    }
-}
-
-void ImageControl::hold_pointer() {
+void ImageControl::follow_holding() {
     // Moves and the release reach the control also outside it while a
     // button is held, as they would for a drag.
-    if (GetCapture() != window_) {
+    const bool holding = GetCapture() == window_;
+    if (input_.holds_pointer() && !holding) {
         SetCapture(window_);
-    }
-}
-
-void ImageControl::let_pointer_go() {
-    if (!left_held_ && !right_held_ && GetCapture() == window_) {
+    } else if (!input_.holds_pointer() && holding) {
         ReleaseCapture();
     }
 }

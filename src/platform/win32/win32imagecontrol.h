@@ -1,11 +1,11 @@
 // The image control: a child window of its own class that paints the
 // current pixels of the image it was given at its top-left corner,
 // unscaled and unconverted (our 0xFFRRGGBB words are a top-down 32-bit
-// DIB as they are), and reports mouse clicks on it as control events:
-// left press 0, right release 1, the second press of a left double click 2
-// and of a right double click 3 (the class has CS_DBLCLKS), and 14002 once
-// per press when the held left button moves past the system's drag
-// distance. Showing repaints before it returns: the whole image, or for a
+// DIB as they are), and hands the mouse presses, releases, double presses
+// (the class has CS_DBLCLKS) and moves on it to the shell's ControlInput,
+// which queues the control events; the system's drag rectangle (SM_CXDRAG,
+// SM_CYDRAG) is the drag distance. While a press is held the control keeps
+// the pointer (SetCapture). Showing repaints before it returns: the whole image, or for a
 // change only the part that changed. With no image it shows the
 // window's face colour. The image is not owned: it must outlive its
 // showing. It never takes the keyboard focus.
@@ -15,6 +15,7 @@
 
 #include "preview/image.h"
 #include "preview/pixelrect.h"
+#include "shell/controlinput.h"
 #include "shell/windowlayout.h"
 #include "win32eventqueue.h"
 
@@ -46,34 +47,19 @@ public:
     // show_image shows it.
     void show_change(const preview::Image& image, const preview::PixelRect& changed);
 
-    // Whether a pointer dx, dy away from the press has left the drag
-    // rectangle: SM_CXDRAG and SM_CYDRAG are the pixels it may move to
-    // either side before a drag begins.
-    static bool beyond_drag_distance(int dx, int dy, int drag_x, int drag_y);
-
 private:
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void paint();
     // Whether the client area is the image's size.
     bool has_size_of(const preview::Image& image) const;
-    void press_left(LPARAM lparam, int type);
-    void pointer_moved(WPARAM wparam, LPARAM lparam);
-    void hold_pointer();
-    void let_pointer_go();
+    // Keeps the pointer while the input holds a press, lets it go after.
+    void follow_holding();
 
     HWND window_ = nullptr;
-    int number_;
-    EventQueue& events_;
+    // What the presses mean is the shell's rule; the messages only feed it.
+    shell::ControlInput input_;
     const preview::Image* image_ = nullptr;
-    // The left press that may become a drag, and whether it has.
-    bool left_held_ = false;
-    bool drag_reported_ = false;
-    POINT press_{};
-    // The right press whose release is a click, and whether it was the
-    // second press of a double click (whose release is not another click).
-    bool right_held_ = false;
-    bool right_double_pressed_ = false;
 };
 
 }  // namespace rb::platform::win32

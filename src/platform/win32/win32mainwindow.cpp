@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "resourceids.h"
+#include "shell/focuscycle.h"
 #include "shell/shellevents.h"
-#include "win32focuscycle.h"
+#include "win32resourceids.h"
 #include "win32text.h"
 
 namespace rb::platform::win32 {
@@ -255,7 +255,7 @@ void MainWindow::move_focus(bool forward) {
     if (at != buttons_.end()) {
         focused = static_cast<std::size_t>(at - buttons_.begin());
     }
-    if (const auto next = next_focus(focused, buttons_.size(), forward)) {
+    if (const auto next = shell::next_focus(focused, buttons_.size(), forward)) {
         SetFocus(buttons_[*next]);
     }
 }

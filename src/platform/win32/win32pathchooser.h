@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <string>
 
-#include "track/pathchooser.h"
+#include "shell/pathchooser.h"
 #include "win32filedialogcalls.h"
 #include "win32longpathguard.h"
 #include "win32path.h"

@@ -7,6 +7,7 @@
 #include "faultycalls.h"
 #include "platform/posix/posixfileaccess.h"
 #include "posixfolder.h"
+#include "shell/trackdialogs.h"
 #include "support/scriptedplatform.h"
 #include "support/trackbuilder.h"
 #include "track/messages.h"
@@ -33,7 +34,7 @@ protected:
     PosixFolder folder;
     std::string track;
     PosixFileAccess files;
-    TrackDocument document{"/"};
+    TrackDocument document;
     RecordingSink log;
 };
 
@@ -75,7 +76,7 @@ TEST_F(DocumentOnRealFiles, NamesThatAreNotUtf8AreReadAndWrittenAsTheirBytes) {
 
     ScriptedChooser chooser;
     chooser.answers.push_back(folder.file("\xE4_x.trk"));
-    document.save(chooser, files, log);
+    shell::TrackDialogs{"/"}.save(document, chooser, files, log);
     ASSERT_EQ(chooser.save_requests.size(), 1u);
     EXPECT_EQ(chooser.save_requests[0].initial_path, folder.file("\xE4_x.trk"));
     EXPECT_EQ(read_all(folder.file("\xE4_x.trk")), other.build());

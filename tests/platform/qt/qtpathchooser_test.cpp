@@ -20,13 +20,14 @@
 #include <optional>
 
 #include "platform/posix/posixfileaccess.h"
-#include "platform/qt/exactpath.h"
+#include "platform/qt/qtexactpath.h"
+#include "shell/trackdialogs.h"
 #include "support/scriptedplatform.h"
 #include "support/trackbuilder.h"
 #include "track/messages.h"
 #include "track/trackdocument.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 namespace {
 
 constexpr int kPollMilliseconds = 10;
@@ -307,13 +308,14 @@ TEST_F(ExactNames, SavingTheLoadedLookalikeMakesItsOwnName) {
     write_file(track_b, b.build());
     posix::PosixFileAccess files;
     rb::testing::RecordingSink log;
-    TrackDocument document{"/"};
+    TrackDocument document;
+    shell::TrackDialogs dialogs{"/"};
     document.load_path(track_a, files, log);
     ASSERT_FALSE(document.validate(log));
     ASSERT_TRUE(document.insert_round_office_block(100, 100, log));
     run(
         [&] {
-            document.save(chooser, files, log);
+            dialogs.save(document, chooser, files, log);
             return std::string();
         },
         std::nullopt);
@@ -326,7 +328,7 @@ TEST_F(ExactNames, SavingTheLoadedLookalikeMakesItsOwnName) {
     log.messages.clear();
     run(
         [&] {
-            document.save(chooser, files, log);
+            dialogs.save(document, chooser, files, log);
             return std::string();
         },
         QString::fromUtf8("\xEF\xBF\xBD_x.trk"), true, true);
@@ -386,4 +388,4 @@ TEST_F(ExactNames, TracingTable) {
 }
 
 }  // namespace
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -18,12 +18,12 @@
 #include <QWindow>
 #include <vector>
 
-#include "platform/qt/statictext.h"
+#include "platform/qt/qtstatictext.h"
 #include "preview/image.h"
 #include "shell/shellevents.h"
 #include "shell/windowlayout.h"
 
-namespace rb::platform {
+namespace rb::platform::qt {
 namespace {
 
 using shell::PolledEvent;
@@ -464,4 +464,4 @@ TEST_F(QtPlatformTest, WithNoImageTheControlShowsTheWindowBackground) {
 }
 
 }  // namespace
-}  // namespace rb::platform
+}  // namespace rb::platform::qt

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/resourceids.h"
 #include "platform/win32/win32controlfont.h"
 #include "platform/win32/win32imagecontrol.h"
 #include "platform/win32/win32mainwindow.h"
+#include "platform/win32/win32resourceids.h"
 #include "shell/windowlayout.h"
 #include "win32windowfixture.h"
 

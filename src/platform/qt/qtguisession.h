@@ -1,0 +1,28 @@
+// The Qt GUI application that drawing text needs, for programs without a
+// window of their own (the CLI's render). With no display it runs on Qt's
+// offscreen platform: QT_QPA_PLATFORM is set to "offscreen" unless the
+// user has set it. Reuses an application that already exists. Construct
+// at most one at a time, on the main thread.
+#pragma once
+
+#include <memory>
+
+namespace rb::platform::qt {
+
+class GuiSession {
+public:
+    GuiSession();
+    ~GuiSession();
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+
+    // The primary screen's logical vertical dots per inch, as the caption
+    // font takes it (QtTextDrawer::primary_screen_dpi).
+    int vertical_dpi() const;
+
+private:
+    struct App;
+    std::unique_ptr<App> app_;
+};
+
+}  // namespace rb::platform::qt

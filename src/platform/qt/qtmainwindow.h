@@ -1,0 +1,61 @@
+// The main window and its controls. The window: a fixed client size, a
+// title bar with the system menu and the close box only, our icon, the
+// dialog-face background, the arrow pointer, the default UI font made
+// small enough for the layout; shown as soon as it exists. A close request
+// (close box, system menu, Alt+F4) is queued as an event and does not close
+// the window. Controls are children named "control-N" by their control
+// number: static texts, push buttons (a press is queued as event type 0)
+// and image controls. Tab and Shift+Tab cycle the keyboard focus between
+// the push buttons in creation order, as the shell's focus cycle says,
+// also from no focus; nothing takes the focus by itself.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "preview/image.h"
+#include "preview/pixelrect.h"
+#include "shell/eventqueue.h"
+#include "shell/windowlayout.h"
+
+namespace rb::platform::qt {
+
+class ImageControl;
+class StaticText;
+
+class MainWindow final : public QWidget {
+public:
+    // The line spacing, in pixels, that the control layout was made for:
+    // six lines fill the 80-pixel log display. The default UI font is
+    // made smaller until its lines fit.
+    static constexpr int kMaxLineSpacing = 13;
+
+    // Opens and shows the window.
+    MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events);
+
+    void create_control(const shell::ControlSpec& spec);
+    // Static texts only.
+    void set_text(int control, std::string_view utf8);
+    void show_image(int control, const preview::Image* image);
+    void show_image_change(int control, const preview::Image& image,
+                           const preview::PixelRect& changed);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // The image control with this number; null when none was made.
+    ImageControl* image_control(int control) const;
+
+    shell::EventQueue& events_;
+    // Children of the window, which ends them.
+    std::map<int, StaticText*> texts_;
+    std::map<int, ImageControl*> images_;
+    // In creation order, which is the order Tab visits them.
+    std::vector<QWidget*> buttons_;
+};
+
+}  // namespace rb::platform::qt

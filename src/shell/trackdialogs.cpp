@@ -1,0 +1,48 @@
+#include "trackdialogs.h"
+
+#include "dialogpaths.h"
+#include "track/messages.h"
+#include "track/pathtext.h"
+
+namespace rb::shell {
+
+namespace {
+// A target of the bare extension is what a cancelled dialog leaves.
+constexpr std::size_t kCancelledTargetLength = 4;
+}  // namespace
+
+void TrackDialogs::load(TrackDocument& document, PathChooser& chooser, FileAccess& files,
+                        MessageSink& log) {
+    const std::string chosen = chooser.choose_open_path({std::string(kOpenTitle), start_folder_,
+                                                         std::string(kOpenFilterDescription),
+                                                         std::string(kTrackFilterPattern)});
+    document.load_path(chosen, files, log);
+    const TrackDocument::LoadOutcome outcome = document.last_load();
+    if (outcome != TrackDocument::LoadOutcome::kTooLarge &&
+        outcome != TrackDocument::LoadOutcome::kNotRegular) {
+        start_folder_ = pathtext::path_part(document.loaded_path(), document.path_style());
+    }
+}
+
+void TrackDialogs::save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
+                        MessageSink& log) const {
+    if (!document.has_track()) {
+        // The buffer holds no file's bytes: there is nothing to save.
+        log.add_message(messages::kNoTrack);
+        return;
+    }
+    const std::string chosen = chooser.choose_save_path(
+        {std::string(kSaveTitle), default_save_path(document.loaded_path(), document.path_style()),
+         std::string(kSaveFilterDescription), std::string(kTrackFilterPattern)});
+    if (chosen.empty() && chooser.last_choice_ambiguous()) {
+        log.add_message(messages::kAmbiguousName);
+        return;
+    }
+    const std::string target = with_trk_extension(chosen);
+    if (target.size() <= kCancelledTargetLength) {
+        return;
+    }
+    document.save_to(target, files, log);
+}
+
+}  // namespace rb::shell

@@ -1,0 +1,49 @@
+// "Ask for a path, then load or save": the open-file dialog "Datei wählen"
+// and the save-file dialog "Save Track" with their filters, the folder the
+// open dialog starts in, the name the save dialog proposes and what a
+// cancel does, in front of the track document, which loads and saves
+// given a path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pathchooser.h"
+#include "track/fileaccess.h"
+#include "track/messagesink.h"
+#include "track/trackdocument.h"
+
+namespace rb::shell {
+
+class TrackDialogs {
+public:
+    static constexpr std::string_view kOpenTitle = "Datei wählen";
+    static constexpr std::string_view kOpenFilterDescription = "trk";
+    static constexpr std::string_view kSaveTitle = "Save Track";
+    static constexpr std::string_view kSaveFilterDescription = "KV Track (*.trk)";
+    static constexpr std::string_view kTrackFilterPattern = "*.trk";
+
+    // start_folder is where the first open-file dialog starts.
+    explicit TrackDialogs(std::string start_folder) : start_folder_(std::move(start_folder)) {}
+
+    // Lets the user choose a track and loads it. A cancel loads the empty
+    // path, which names no file: the document's loaded path becomes empty.
+    // The next open dialog starts in the folder of the path chosen, also
+    // after a cancel, but not when a file is there and was not read (too
+    // large, a pipe or a device): then it starts where it did.
+    void load(TrackDocument& document, PathChooser& chooser, FileAccess& files, MessageSink& log);
+
+    // Proposes the loaded name with "_x" in the loaded file's folder, adds
+    // ".trk" to a chosen name without it, and saves the document there.
+    // Before any load has read a file: "Problem: kein Track geladen", no
+    // dialog. A cancel (a chosen name of the bare extension) writes nothing.
+    void save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
+              MessageSink& log) const;
+
+    const std::string& start_folder() const { return start_folder_; }
+
+private:
+    std::string start_folder_;
+};
+
+}  // namespace rb::shell
