@@ -72,7 +72,7 @@ TEST_P(WindowsNames, InfoRenderAndPlaceUseExactlyTheNamesGiven) {
     EXPECT_EQ(place.exit_code, 0) << place.err;
     EXPECT_TRUE(exists(dir, stem + L"_x.trk"));
     // The message names the file by its file part, in UTF-8.
-    EXPECT_NE(place.out.find(to_utf8(stem) + "_x.trk gespeichert"), std::string::npos) << place.out;
+    EXPECT_NE(place.out.find(to_utf8(stem) + "_x.trk saved"), std::string::npos) << place.out;
     EXPECT_EQ(dir.entries().size(), 4u);  // the track, two images, the placed track
 }
 
