@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (only those missing; as
+# Installs the Debian packages of both lists that are missing (as
 # root or through sudo), then configures and builds into build/.
 # Usage: tools/setup.sh [extra cmake arguments]
 set -euo pipefail
