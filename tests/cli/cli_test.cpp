@@ -449,7 +449,10 @@ TEST(CliStandardOutput, WritesExactlyTheFilesBytes) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out.png", "out.trk", "t.trk"}));
 }
 
+#ifndef _WIN32
 // Binary output never goes to a terminal: refused before the track is read.
+// (On Windows the console opens a window on Wine's display: that test is in
+// the win32 CLI tests, which take the display's lock.)
 TEST(CliStandardOutput, RefusesATerminal) {
     ScratchFolder dir;
     write_bytes(dir.file("t.trk"), small_track().build());
@@ -468,6 +471,7 @@ TEST(CliStandardOutput, RefusesATerminal) {
     EXPECT_EQ(ok.exit_code, kOk) << ok.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"o.trk", "t.trk"}));
 }
+#endif
 
 // "--" ends the options, so names that start with "-" work after it;
 // before it they are unknown options.

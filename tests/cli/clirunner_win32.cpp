@@ -55,8 +55,9 @@ HANDLE inheritable_input(const std::filesystem::path& path) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The screen buffer of this process's console, made when there is none yet
-// (a test process started without one).
+// The screen buffer of a console of this process's own. Wine hands a test
+// process started from a Unix shell a console without a screen buffer to
+// open, so that one is left for a new console.
 HANDLE inheritable_console_output() {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const auto open = [&] {
@@ -64,8 +65,11 @@ HANDLE inheritable_console_output() {
                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     };
     HANDLE console = open();
-    if (console == INVALID_HANDLE_VALUE && AllocConsole()) {
-        console = open();
+    if (console == INVALID_HANDLE_VALUE) {
+        FreeConsole();
+        if (AllocConsole()) {
+            console = open();
+        }
     }
     return console;
 }
