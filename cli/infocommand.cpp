@@ -14,9 +14,10 @@ namespace rb::cli {
 namespace {
 
 const char* const kInfoUsage =
-    "usage: ringblocker-cli info TRACK\n"
+    "usage: ringblocker-cli info [--] TRACK\n"
     "Prints the header fields, the derived section positions, the object count\n"
-    "per kind and the document length of TRACK, and whether it would load.\n";
+    "per kind and the document length of TRACK, and whether it would load.\n"
+    "TRACK - reads the track from standard input.\n";
 
 void print_header(std::span<const std::uint8_t> doc, std::ostream& out) {
     if (doc.size() < layout::kHeaderSize) {
@@ -54,16 +55,20 @@ void print_positions(std::span<const std::uint8_t> doc, const DerivedPositions& 
 }  // namespace
 
 int run_info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    const CommandArguments parsed = parse_command_arguments(args, false);
+    if (parsed.help && parsed.problem.empty()) {
         out << kInfoUsage;
         return kExitOk;
     }
-    if (args.size() != 1) {
+    if (!parsed.problem.empty() || parsed.positional.size() != 1) {
+        if (!parsed.problem.empty()) {
+            err << "Problem: " << parsed.problem << '\n';
+        }
         err << kInfoUsage;
         return kExitUsage;
     }
     TrackDocument document;
-    const bool loads = load_valid_track(document, args[0], err);
+    const bool loads = load_valid_track(document, parsed.positional[0], err);
     const auto doc = document.document();
     const auto outcome = document.last_load();
     if (outcome == TrackDocument::LoadOutcome::kNotOpened ||

@@ -10,10 +10,13 @@ namespace {
 
 const char* const kUsage =
     "usage: ringblocker-cli COMMAND ...\n"
+    "       ringblocker-cli --help | --version\n"
     "Commands:\n"
-    "  info TRACK                          header, sections and objects of a track\n"
-    "  place TRACK PX PY [PX PY ...] -o OUT  place round office blocks, save to OUT\n"
-    "  render TRACK OUT                    write the preview as .png or .bmp\n"
+    "  info TRACK                             header, sections and objects of a track\n"
+    "  place TRACK PX PY [PX PY ...] -o OUT   place round office blocks, save to OUT\n"
+    "  render TRACK OUT                       write the preview as .png or .bmp\n"
+    "TRACK - reads standard input; OUT - writes standard output (render: PNG),\n"
+    "never to a terminal. -- ends the options, for names that start with -.\n"
     "Run ringblocker-cli COMMAND --help for the details of one command.\n"
     "Exit status: 0 done, 1 refused (the reason on stderr), 2 usage error.\n";
 
@@ -30,6 +33,10 @@ int main(int argc, char** argv) {
     try {
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
+            return rb::cli::kExitOk;
+        }
+        if (command == "--version") {
+            std::cout << "ringblocker-cli " RB_VERSION "\n";
             return rb::cli::kExitOk;
         }
         if (command == "info") {

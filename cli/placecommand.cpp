@@ -5,6 +5,7 @@
 
 #include "clisupport.h"
 #include "platform/nativefiles.h"
+#include "track/pathtext.h"
 #include "track/tracklayout.h"
 
 namespace rb::cli {
@@ -15,6 +16,9 @@ const char* const kPlaceUsage =
     "usage: ringblocker-cli place TRACK PX PY [PX PY ...] -o OUT\n"
     "Loads TRACK, places a round office block at each preview pixel (PX, PY),\n"
     "1 to 511 each, in the order given, and saves the result to OUT.\n"
+    "-o OUT must stand before a -- (place -o OUT -- -name.trk PX PY).\n"
+    "TRACK - reads the track from standard input; OUT - writes the new track\n"
+    "to standard output (not to a terminal).\n"
     "Nothing is written when any step is refused.\n";
 
 constexpr int kFirstMapPixel = 1;
@@ -27,26 +31,22 @@ bool on_map(int v) {
 }  // namespace
 
 int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    const CommandArguments parsed = parse_command_arguments(args, true);
+    if (parsed.help && parsed.problem.empty()) {
         out << kPlaceUsage;
         return kExitOk;
     }
-    std::string track;
-    std::string target;
-    std::vector<std::string> numbers;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size() && target.empty()) {
-            target = args[++i];
-        } else if (track.empty()) {
-            track = args[i];
-        } else {
-            numbers.push_back(args[i]);
+    const std::size_t count = parsed.positional.size();
+    if (!parsed.problem.empty() || !parsed.output || count < 3 || count % 2 == 0) {
+        if (!parsed.problem.empty()) {
+            err << "Problem: " << parsed.problem << '\n';
         }
-    }
-    if (track.empty() || target.empty() || numbers.empty() || numbers.size() % 2 != 0) {
         err << kPlaceUsage;
         return kExitUsage;
     }
+    const std::string& track = parsed.positional[0];
+    const std::string& target = *parsed.output;
+    const std::vector<std::string> numbers(parsed.positional.begin() + 1, parsed.positional.end());
     std::vector<std::pair<int, int>> points;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
         const auto px = parse_int(numbers[i]);
@@ -63,6 +63,9 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
         points.emplace_back(*px, *py);
     }
 
+    if (!output_stream_usable(target, err)) {
+        return kExitRefused;
+    }
     TrackDocument document;
     if (!load_valid_track(document, track, err)) {
         return kExitRefused;
@@ -71,10 +74,13 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (const auto& [px, py] : points) {
         if (!document.insert_round_office_block(px, py, sink)) {
             for (const auto& message : sink.messages) {
-                err << message << '\n';
+                err << english(message) << '\n';
             }
             return kExitRefused;
         }
+    }
+    if (target == kStandardStream) {
+        return write_to_standard_output(document.document(), err) ? kExitOk : kExitRefused;
     }
     const auto files = platform::make_native_files();
     const FileResult saved = document.save_to(target, *files, sink);
@@ -83,8 +89,9 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << target << " saved, but not synced: " << saved.error << '\n';
         return kExitRefused;
     }
+    const std::string name = pathtext::file_part(target, files->path_style());
     for (const auto& message : sink.messages) {
-        (saved.ok ? out : err) << message << '\n';
+        (saved.ok ? out : err) << english(message, name) << '\n';
     }
     if (!saved.ok) {
         err << target << ": " << saved.error << '\n';

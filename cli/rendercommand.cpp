@@ -16,11 +16,13 @@ namespace rb::cli {
 namespace {
 
 const char* const kRenderUsage =
-    "usage: ringblocker-cli render TRACK OUT\n"
+    "usage: ringblocker-cli render [--] TRACK OUT\n"
     "Loads TRACK as the desktop tool does and writes its preview (terrain,\n"
     "caption, water and objects; 512 x 560 pixels) to OUT: a PNG when OUT ends\n"
     "in .png, an uncompressed 24-bit BMP when it ends in .bmp, with a file name\n"
     "before the extension. Needs no display.\n"
+    "TRACK - reads the track from standard input; OUT - writes the PNG to\n"
+    "standard output (not to a terminal).\n"
     "Nothing is written when TRACK is refused; OUT is replaced whole or, when\n"
     "writing fails, left as it was.\n";
 
@@ -47,27 +49,35 @@ bool has_name_before_extension(const std::string& path, PathStyle style) {
 }  // namespace
 
 int run_render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    const CommandArguments parsed = parse_command_arguments(args, false);
+    if (parsed.help && parsed.problem.empty()) {
         out << kRenderUsage;
         return kExitOk;
     }
-    if (args.size() != 2) {
+    if (!parsed.problem.empty() || parsed.positional.size() != 2) {
+        if (!parsed.problem.empty()) {
+            err << "Problem: " << parsed.problem << '\n';
+        }
         err << kRenderUsage;
         return kExitUsage;
     }
-    const std::string& track = args[0];
-    const std::string& target = args[1];
-    const OutputFormat format = format_of(target);
+    const std::string& track = parsed.positional[0];
+    const std::string& target = parsed.positional[1];
+    const bool to_stream = target == kStandardStream;
+    const OutputFormat format = to_stream ? OutputFormat::kPng : format_of(target);
     if (format == OutputFormat::kNone) {
         err << "Problem: " << target << " does not end in .png or .bmp\n" << kRenderUsage;
         return kExitUsage;
     }
     const auto files = platform::make_native_files();
-    if (!has_name_before_extension(target, files->path_style())) {
+    if (!to_stream && !has_name_before_extension(target, files->path_style())) {
         err << "Problem: " << target << " has no file name before its extension\n" << kRenderUsage;
         return kExitUsage;
     }
 
+    if (!output_stream_usable(target, err)) {
+        return kExitRefused;
+    }
     TrackDocument document;
     if (!load_valid_track(document, track, err)) {
         return kExitRefused;
@@ -96,6 +106,9 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
         encoded = std::move(png.bytes);
     } else {
         encoded = encode_bmp24(*preview.base_image);
+    }
+    if (to_stream) {
+        return write_to_standard_output(encoded, err) ? kExitOk : kExitRefused;
     }
     const FileResult written = files->replace_file(target, encoded);
     if (written.in_place) {

@@ -5,6 +5,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README-windows.txt DESTINA
         RENAME README.txt)
 list(TRANSFORM RB_SHIPPED_SAMPLES PREPEND ${PROJECT_SOURCE_DIR}/samples/ OUTPUT_VARIABLE rb_sample_files)
 install(FILES ${rb_sample_files} DESTINATION samples)
+include(${PROJECT_SOURCE_DIR}/cmake/manual.cmake)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kestrova-ringblocker)

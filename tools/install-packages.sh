@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing (as
-# root or through sudo); the build scripts call it first.
+# Installs the Debian packages of the given lists that are missing (as root
+# or through sudo); the build scripts call it first. Without arguments it
+# takes both lists: tools/packages-run.txt (building and running the two
+# programs) and tools/packages.txt (tests, benchmarks, the Windows build).
+# Usage: tools/install-packages.sh [LIST ...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+if (($# == 0)); then
+    set -- "$here/packages-run.txt" "$here/packages.txt"
+fi
+mapfile -t wanted < <(cat "$@" | grep -v '^\s*#' | sed 's/\s*#.*//; /^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

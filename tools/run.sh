@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Kestrova Ringblocker with the
-# sample tracks' folder as the current directory, so the first open-file
-# dialog starts among them.
+# Installs only what building and running the desktop tool needs
+# (tools/packages-run.txt), builds just the two programs into build-run/
+# (no tests, benchmarks or sample generator), and starts Kestrova
+# Ringblocker with the sample tracks' folder as the current directory, so
+# the first open-file dialog starts among them. tools/test.sh installs and
+# builds the rest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/setup.sh"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it in a desktop session" >&2
+    exit 1
+fi
+"$root/tools/install-packages.sh" "$root/tools/packages-run.txt"
+build="${RB_RUN_BUILD_DIR:-$root/build-run}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DRB_BUILD_TESTS=OFF -DRB_BUILD_BENCH=OFF
+cmake --build "$build" --target ringblocker ringblocker-cli
 cd "$root/samples"
-exec "${RB_BUILD_DIR:-$root/build}/app/ringblocker"
+exec "$build/app/ringblocker"

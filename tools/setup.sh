@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (only those missing; as
-# root or through sudo), then configures with a preset of CMakePresets.json
+# Installs the Debian packages of both lists that are missing (as root or
+# through sudo), then configures with a preset of CMakePresets.json
 # (RB_PRESET, "linux" unless set) and builds, into build/ unless
 # RB_BUILD_DIR names another folder.
 # Usage: tools/setup.sh [extra cmake arguments]

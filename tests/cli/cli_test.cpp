@@ -2,6 +2,7 @@
 // place, through the real binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "support/scriptedplatform.h"
 #include "support/trackbuilder.h"
 #include "track/bytefields.h"
+#include "track/messages.h"
 #include "track/trackdocument.h"
 
 namespace rb::clitest {
@@ -73,7 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PlaceWithoutPoints", {"place", "@t.trk", "-o", "@o.trk"}},
         UsageCase{"PlaceWithHalfAPoint", {"place", "@t.trk", "10", "10", "20", "-o", "@o.trk"}},
         UsageCase{"PlaceWithWords", {"place", "@t.trk", "ten", "10", "-o", "@o.trk"}},
-        UsageCase{"PlaceWithFraction", {"place", "@t.trk", "10.5", "10", "-o", "@o.trk"}}),
+        UsageCase{"PlaceWithFraction", {"place", "@t.trk", "10.5", "10", "-o", "@o.trk"}},
+        UsageCase{"PlaceWithTwoOutputs",
+                  {"place", "@t.trk", "1", "1", "-o", "@a.trk", "-o", "@b.trk"}},
+        UsageCase{"PlaceWithOutputLast", {"place", "@t.trk", "1", "1", "-o"}},
+        // After -- even -o is a name.
+        UsageCase{"PlaceWithOutputAfterDashes",
+                  {"place", "--", "@t.trk", "1", "1", "-o", "@o.trk"}},
+        UsageCase{"InfoUnknownOption", {"info", "-v", "@t.trk"}},
+        UsageCase{"RenderUnknownOption", {"render", "--bmp", "@t.trk", "@o.png"}},
+        UsageCase{"PlaceUnknownOption", {"place", "-x", "@t.trk", "1", "1", "-o", "@o.trk"}},
+        UsageCase{"VersionAsAnArgument", {"info", "--version"}}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 TEST(CliHelp, EveryCommandExplainsItselfOnStdout) {
@@ -87,6 +99,21 @@ TEST(CliHelp, EveryCommandExplainsItselfOnStdout) {
     const RunResult r = run_cli({"--help"});
     EXPECT_EQ(r.exit_code, kOk);
     EXPECT_NE(r.out.find("render TRACK OUT"), std::string::npos) << r.out;
+}
+
+// The CLI speaks English: none of the desktop tool's German words may
+// reach its output.
+void expect_no_german(const RunResult& r) {
+    for (const std::string_view german :
+         {messages::kWrongVersion, messages::kDamaged, messages::kTooLarge, messages::kUnreadable,
+          messages::kNoRoom, messages::kNoTrack, messages::kAmbiguousName}) {
+        EXPECT_EQ(r.err.find(german), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(german), std::string::npos) << r.out;
+    }
+    for (const char* word : {"gespeichert", "Datei", "Problem: kein"}) {
+        EXPECT_EQ(r.err.find(word), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(word), std::string::npos) << r.out;
+    }
 }
 
 // Tracks the tool refuses, and the reason it gives.
@@ -110,10 +137,11 @@ std::vector<Refusal> refusals() {
     too_large.info_lead = Bytes(1'000'001 - too_large.build().size(), 0x33);
     return {
         {"Missing", {}, true, "cannot be opened"},
-        {"LowerCaseTag", lower_tag.build(), false, "Problem: falsche Version"},
-        {"ScaleZero", no_scale.build(), false, "Problem: Datei beschädigt"},
-        {"GridCutShort", cut_short, false, "Problem: Datei beschädigt"},
-        {"LongerThanTheLimit", too_large.build(), false, "Problem: Datei zu groß"},
+        {"LowerCaseTag", lower_tag.build(), false, "Problem: wrong version (not a track file)"},
+        {"ScaleZero", no_scale.build(), false, "Problem: file damaged"},
+        {"GridCutShort", cut_short, false, "Problem: file damaged"},
+        {"LongerThanTheLimit", too_large.build(), false,
+         "Problem: file too large (more than 1,000,000 bytes)"},
     };
 }
 
@@ -128,6 +156,7 @@ protected:
     void expect_refused(const RunResult& r) const {
         EXPECT_EQ(r.exit_code, kRefused) << r.err;
         EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+        expect_no_german(r);
     }
     ScratchFolder dir;
     const Bytes old_output = {'o', 'l', 'd'};
@@ -209,7 +238,8 @@ TEST(CliPlace, WritesWhatTheLibraryInserts) {
     const Bytes expected = placed_by_library(track, points);
     EXPECT_EQ(expected.size(), track.size() + 4 * 168);
     EXPECT_EQ(read_bytes(dir.file("out.trk")), expected);
-    EXPECT_NE(r.out.find("out.trk gespeichert"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "out.trk saved\n");
+    expect_no_german(r);
     // The input is left alone.
     EXPECT_EQ(read_bytes(dir.file("in.trk")), track);
 }
@@ -240,7 +270,8 @@ TEST(CliNegativeObjectCount, LoadsDrawsNoObjectsAndTakesNoBlock) {
     const RunResult place =
         run_cli({"place", negative.file("t.trk"), "100", "100", "-o", negative.file("out.trk")});
     EXPECT_EQ(place.exit_code, kRefused);
-    EXPECT_NE(place.err.find("Problem: Datei beschädigt"), std::string::npos) << place.err;
+    EXPECT_NE(place.err.find("Problem: file damaged"), std::string::npos) << place.err;
+    expect_no_german(place);
     EXPECT_EQ(negative.entries(), (std::vector<std::string>{"t.bmp", "t.trk"}));
 }
 
@@ -257,6 +288,221 @@ TEST(CliPlace, RefusesOffMapPointsAndWritesNothing) {
         EXPECT_NE(r.err.find("off the map"), std::string::npos) << r.err;
     }
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.trk"}));
+}
+
+// A track a few bytes short of the largest: the next block does not fit.
+TEST(CliPlace, ATrackWithNoRoomLeftIsRefusedInEnglish) {
+    ScratchFolder dir;
+    TrackBuilder b = small_track();
+    b.info_lead = Bytes(1'000'000 - 100 - b.build().size() + b.info_lead.size(), 0x44);
+    const Bytes track = b.build();
+    ASSERT_EQ(track.size(), 1'000'000u - 100);
+    write_bytes(dir.file("full.trk"), track);
+    const RunResult r =
+        run_cli({"place", dir.file("full.trk"), "100", "100", "-o", dir.file("out.trk")});
+    EXPECT_EQ(r.exit_code, kRefused);
+    EXPECT_EQ(r.err, "Problem: no room left in the track\n");
+    expect_no_german(r);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"full.trk"}));
+}
+
+TEST(CliVersion, SaysTheProjectVersionOnStdout) {
+    const RunResult r = run_cli({"--version"});
+    EXPECT_EQ(r.exit_code, kOk);
+    EXPECT_EQ(r.out, "ringblocker-cli " RB_EXPECTED_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    const RunResult help = run_cli({"--help"});
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+}
+
+// A track whose bytes hold a line feed (kind 10) and 0x1A (a text-mode end
+// of file on Windows): a stream that changes any byte shows.
+Bytes stream_track() {
+    TrackBuilder b = small_track();
+    b.objects.push_back(ObjectRecord{10, 0x0A0A, 0x1A0D, 0x1A});
+    return b.build();
+}
+
+// Standard input as the track, for each command: the same result as the
+// same bytes in a file. The file is named "-" in a folder, so that the
+// caption (the name) matches too; "-" alone never names a file.
+struct StreamCase {
+    const char* name;
+    std::vector<std::string> args;  // "@x" is x in the scratch folder
+    const char* output;             // the file the command writes, or nullptr
+};
+
+class StandardInput : public ::testing::TestWithParam<StreamCase> {};
+
+std::vector<std::string> in_folder(const ScratchFolder& dir, std::vector<std::string> args) {
+    for (std::string& a : args) {
+        if (a.rfind('@', 0) == 0) {
+            a = dir.file(a.substr(1));
+        }
+    }
+    return args;
+}
+
+TEST_P(StandardInput, ReadsTheTrackAsFromAFile) {
+    const StreamCase& c = GetParam();
+    ScratchFolder from_file;
+    ScratchFolder from_stream;
+    const Bytes track = stream_track();
+    write_bytes(from_file.file("-"), track);
+    std::vector<std::string> file_args = in_folder(from_file, c.args);
+    std::vector<std::string> stream_args = in_folder(from_stream, c.args);
+    std::replace(file_args.begin(), file_args.end(), std::string("-"), from_file.file("-"));
+
+    const RunResult by_file = run_cli(file_args);
+    RunSetup setup;
+    setup.input = track;
+    const RunResult by_stream = run_cli(stream_args, setup);
+    EXPECT_EQ(by_file.exit_code, kOk) << by_file.err;
+    EXPECT_EQ(by_stream.exit_code, kOk) << by_stream.err;
+    EXPECT_EQ(by_stream.out, by_file.out);
+    EXPECT_EQ(by_stream.err, by_file.err);
+    if (c.output != nullptr) {
+        EXPECT_EQ(read_bytes(from_stream.file(c.output)), read_bytes(from_file.file(c.output)));
+    }
+    // Nothing named "-" appears where the stream was read.
+    const std::vector<std::string> made =
+        c.output != nullptr ? std::vector<std::string>{c.output} : std::vector<std::string>{};
+    EXPECT_EQ(from_stream.entries(), made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, StandardInput,
+    ::testing::Values(StreamCase{"Info", {"info", "-"}, nullptr},
+                      StreamCase{"RenderPng", {"render", "-", "@out.png"}, "out.png"},
+                      StreamCase{"RenderBmp", {"render", "-", "@out.bmp"}, "out.bmp"},
+                      StreamCase{
+                          "Place", {"place", "-", "100", "100", "-o", "@out.trk"}, "out.trk"},
+                      StreamCase{"AfterDashes", {"info", "--", "-"}, nullptr}),
+    [](const ::testing::TestParamInfo<StreamCase>& p) { return std::string(p.param.name); });
+
+// Standard input holds at most what a track file may: the largest track
+// loads, one byte more is refused as a file that large is.
+TEST(CliStandardInput, TakesAtMostTheLargestTrack) {
+    ScratchFolder dir;
+    TrackBuilder b = small_track();
+    b.info_lead = Bytes(1'000'000 - b.build().size() + b.info_lead.size(), 0x55);
+    Bytes largest = b.build();
+    ASSERT_EQ(largest.size(), 1'000'000u);
+    RunSetup setup;
+    setup.input = largest;
+    const RunResult fits = run_cli({"info", "-"}, setup);
+    EXPECT_EQ(fits.exit_code, kOk) << fits.err;
+    EXPECT_NE(fits.out.find("document length: 1000000\n"), std::string::npos) << fits.out;
+
+    Bytes longer = largest;
+    longer.push_back(0);
+    write_bytes(dir.file("long.trk"), longer);
+    setup.input = longer;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", "-"},
+          std::vector<std::string>{"render", "-", dir.file("out.png")},
+          std::vector<std::string>{"place", "-", "9", "9", "-o", dir.file("out.trk")}}) {
+        const RunResult by_stream = run_cli(args, setup);
+        std::vector<std::string> file_args = args;
+        file_args[1] = dir.file("long.trk");
+        const RunResult by_file = run_cli(file_args);
+        EXPECT_EQ(by_stream.exit_code, kRefused) << args[0];
+        EXPECT_EQ(by_stream.err, "Problem: file too large (more than 1,000,000 bytes)\n");
+        EXPECT_EQ(by_stream.err, by_file.err);
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"long.trk"}));
+}
+
+// "-" as the output: exactly the bytes the file would hold, nothing else on
+// stdout, and no file named "-".
+TEST(CliStandardOutput, WritesExactlyTheFilesBytes) {
+    ScratchFolder dir;
+    write_bytes(dir.file("t.trk"), stream_track());
+    struct Case {
+        std::vector<std::string> to_file;
+        std::vector<std::string> to_stream;
+        const char* file;
+    };
+    const std::vector<Case> cases = {
+        {{"render", "@t.trk", "@out.png"}, {"render", "@t.trk", "-"}, "out.png"},
+        {{"place", "@t.trk", "100", "100", "30", "40", "-o", "@out.trk"},
+         {"place", "@t.trk", "100", "100", "30", "40", "-o", "-"},
+         "out.trk"},
+        // Both streams at once.
+        {{"place", "@t.trk", "7", "7", "-o", "@out.trk"},
+         {"place", "-", "7", "7", "-o", "-"},
+         "out.trk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to_stream[0] + " " + c.to_stream[1]);
+        const RunResult by_file = run_cli(in_folder(dir, c.to_file));
+        ASSERT_EQ(by_file.exit_code, kOk) << by_file.err;
+        RunSetup setup;
+        setup.input = stream_track();
+        const RunResult by_stream = run_cli(in_folder(dir, c.to_stream), setup);
+        EXPECT_EQ(by_stream.exit_code, kOk) << by_stream.err;
+        EXPECT_EQ(by_stream.err, "");
+        const Bytes file = read_bytes(dir.file(c.file));
+        EXPECT_EQ(Bytes(by_stream.out_bytes.begin(), by_stream.out_bytes.end()), file)
+            << "stdout held " << by_stream.out_bytes.size() << " bytes, the file " << file.size();
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out.png", "out.trk", "t.trk"}));
+}
+
+#ifndef _WIN32
+// Binary output never goes to a terminal: refused before the track is read.
+// (On Windows the console opens a window on Wine's display: that test is in
+// the win32 CLI tests, which take the display's lock.)
+TEST(CliStandardOutput, RefusesATerminal) {
+    ScratchFolder dir;
+    write_bytes(dir.file("t.trk"), small_track().build());
+    RunSetup setup;
+    setup.output_to_terminal = true;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", dir.file("t.trk"), "-"},
+          std::vector<std::string>{"place", dir.file("t.trk"), "5", "5", "-o", "-"}}) {
+        const RunResult r = run_cli(args, setup);
+        EXPECT_EQ(r.exit_code, kRefused) << args[0];
+        EXPECT_EQ(r.err, "Problem: standard output is a terminal; send it to a file or a pipe\n");
+    }
+    // A file output with a terminal as stdout is fine, and says so there.
+    const RunResult ok =
+        run_cli({"place", dir.file("t.trk"), "5", "5", "-o", dir.file("o.trk")}, setup);
+    EXPECT_EQ(ok.exit_code, kOk) << ok.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"o.trk", "t.trk"}));
+}
+#endif
+
+// "--" ends the options, so names that start with "-" work after it;
+// before it they are unknown options.
+TEST(CliOptionsEnd, NamesStartingWithADashFollowTwoDashes) {
+    ScratchFolder dir;
+    write_bytes(dir.file("-dash.trk"), small_track().build());
+    RunSetup here;
+    here.folder = dir.path();
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        const char* out_has;  // on stdout (0) or stderr (2)
+    };
+    const std::vector<Case> cases = {
+        {{"info", "--", "-dash.trk"}, kOk, "loads: yes\n"},
+        {{"info", "-dash.trk"}, kUsage, "unknown option -dash.trk"},
+        {{"render", "--", "-dash.trk", "-dash.bmp"}, kOk, ""},
+        {{"render", "-dash.trk", "dash.bmp"}, kUsage, "unknown option -dash.trk"},
+        {{"place", "-o", "-out.trk", "--", "-dash.trk", "100", "100"}, kOk, "-out.trk saved\n"},
+        // Negative numbers are points, not options (and lie off the map).
+        {{"place", "-o", "x.trk", "--", "-dash.trk", "-5", "100"}, kRefused, "off the map"},
+        {{"place", "-dash.trk", "100", "100", "-o", "x.trk"}, kUsage, "unknown option -dash.trk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const RunResult r = run_cli(c.args, here);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        const std::string& text = c.exit_code == kOk ? r.out : r.err;
+        EXPECT_NE(text.find(c.out_has), std::string::npos) << text;
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"-dash.bmp", "-dash.trk", "-out.trk"}));
 }
 
 }  // namespace

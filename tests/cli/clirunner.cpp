@@ -73,8 +73,9 @@ std::string indented(const std::string& text) {
     return out;
 }
 
-RunResult recorded(const std::string& program, const std::vector<std::string>& args) {
-    RunResult result = run_program(program, args);
+RunResult recorded(const std::string& program, const std::vector<std::string>& args,
+                   const RunSetup& setup = {}) {
+    RunResult result = run_program(program, args, setup);
     const std::lock_guard<std::mutex> hold(runs_lock);
     runs_of_this_test.push_back({command_line(program, args), result});
     return result;
@@ -93,8 +94,8 @@ std::string describe(const RunResult& result) {
     return text.str();
 }
 
-RunResult run_cli(const std::vector<std::string>& args) {
-    return recorded(RB_CLI_PATH, args);
+RunResult run_cli(const std::vector<std::string>& args, const RunSetup& setup) {
+    return recorded(RB_CLI_PATH, args, setup);
 }
 
 RunResult run_samplegen(const std::vector<std::string>& args) {

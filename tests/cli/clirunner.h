@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,22 @@ struct RunResult {
     std::string no_status;
     std::string out;
     std::string err;
+    // Standard output byte for byte as the program wrote it (out is the same
+    // on Linux; on Windows out has its line ends changed).
+    std::string out_bytes;
+};
+
+// How a run's standard streams and folder are set up. By default standard
+// input is the tests' own (none on Windows), standard output is captured
+// and the program starts in the tests' current folder.
+struct RunSetup {
+    // Standard input holds exactly these bytes.
+    std::optional<std::vector<std::uint8_t>> input;
+    // Standard output is a terminal (Linux: a pseudo-terminal; Windows: a
+    // console) and is not captured.
+    bool output_to_terminal = false;
+    // The program's current folder, when not empty.
+    std::filesystem::path folder;
 };
 
 // The run as a failure report shows it: status, stdout and stderr.
@@ -26,8 +43,9 @@ std::string describe(const RunResult& result);
 // Runs program with args (each passed as one argument, no shell
 // interpretation); on Linux without DISPLAY, WAYLAND_DISPLAY and
 // QT_QPA_PLATFORM. On Windows the output's line ends come back as "\n".
-RunResult run_program(const std::string& program, const std::vector<std::string>& args);
-RunResult run_cli(const std::vector<std::string>& args);
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunSetup& setup = {});
+RunResult run_cli(const std::vector<std::string>& args, const RunSetup& setup = {});
 RunResult run_samplegen(const std::vector<std::string>& args);
 
 // This test process's id, for names no other test process picks.

@@ -49,9 +49,37 @@ HANDLE inheritable_output(const std::filesystem::path& path) {
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string read_text(const std::filesystem::path& path) {
+HANDLE inheritable_input(const std::filesystem::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The screen buffer of a console of this process's own. Wine hands a test
+// process started from a Unix shell a console without a screen buffer to
+// open, so that one is left for a new console.
+HANDLE inheritable_console_output() {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto open = [&] {
+        return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE console = open();
+    if (console == INVALID_HANDLE_VALUE) {
+        FreeConsole();
+        if (AllocConsole()) {
+            console = open();
+        }
+    }
+    return console;
+}
+
+std::string read_raw(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string without_carriage_returns(const std::string& text) {
     std::string lf;
     lf.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -77,13 +105,26 @@ std::string system_error(DWORD code) {
 
 }  // namespace
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args) {
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunSetup& setup) {
     const ScratchFolder capture;
     const auto out_path = capture.path() / "stdout";
     const auto err_path = capture.path() / "stderr";
+    const auto in_path = capture.path() / "stdin";
     RunResult result;
     {
-        const HANDLE out = inheritable_output(out_path);
+        HANDLE in = INVALID_HANDLE_VALUE;
+        if (setup.input) {
+            write_bytes(in_path.string(), *setup.input);
+            in = inheritable_input(in_path);
+            if (in == INVALID_HANDLE_VALUE) {
+                result.no_status =
+                    "the input file could not be opened: " + system_error(GetLastError());
+                return result;
+            }
+        }
+        const HANDLE out =
+            setup.output_to_terminal ? inheritable_console_output() : inheritable_output(out_path);
         const HANDLE err = inheritable_output(err_path);
         std::wstring command = quoted(wide(program));
         for (const std::string& arg : args) {
@@ -92,15 +133,18 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = INVALID_HANDLE_VALUE;
+        startup.hStdInput = in;
         startup.hStdOutput = out;
         startup.hStdError = err;
         PROCESS_INFORMATION process{};
         if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
             result.no_status =
-                "the output files could not be made: " + system_error(GetLastError());
+                std::string(setup.output_to_terminal ? "no console or output file: "
+                                                     : "the output files could not be made: ") +
+                system_error(GetLastError());
         } else if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &startup, &process)) {
+                                   setup.folder.empty() ? nullptr : setup.folder.c_str(), &startup,
+                                   &process)) {
             result.no_status = "CreateProcessW failed: " + system_error(GetLastError());
         } else {
             const DWORD waited = WaitForSingleObject(process.hProcess, INFINITE);
@@ -125,9 +169,15 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         if (err != INVALID_HANDLE_VALUE) {
             CloseHandle(err);
         }
+        if (in != INVALID_HANDLE_VALUE) {
+            CloseHandle(in);
+        }
     }
-    result.out = read_text(out_path);
-    result.err = read_text(err_path);
+    if (!setup.output_to_terminal) {
+        result.out_bytes = read_raw(out_path);
+    }
+    result.out = without_carriage_returns(result.out_bytes);
+    result.err = without_carriage_returns(read_raw(err_path));
     return result;
 }
 

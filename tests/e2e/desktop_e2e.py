@@ -386,6 +386,38 @@ def place_and_wait_for_mark(desktop, window, reference, preview_at, centre, radi
     return wait_for("the placed mark", mark_kept)
 
 
+# The status log, client coordinates.
+STATUS_LOG = (10, 610, 400, 80)
+
+
+class ManualShots:
+    """The manual's pictures: shots the run takes anyway, written under the
+    names docs/manual.md uses (manual-SYSTEM-NAME.png) when the run is given
+    a folder for them (tools/update-manual-shots.sh copies them into docs/)."""
+
+    def __init__(self, folder, system):
+        self.folder = folder
+        self.system = system
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+
+    def keep(self, name, shot):
+        if self.folder:
+            shot.write_png(os.path.join(self.folder, f"manual-{self.system}-{name}.png"))
+
+
+def wait_for_new_status(desktop, window, before, box, dialog):
+    """Waits until the dialog named so is gone and the status log (box, in a
+    shot's coordinates) shows something other than it did in the shot
+    before; returns that shot."""
+    def changed():
+        if desktop.visible_window(dialog) is not None:
+            return None
+        shot = desktop.shot(window)
+        return shot if shot.crop(*box).rows != before.crop(*box).rows else None
+    return wait_for("a new line in the status log", changed)
+
+
 def expect_clean_exit(desktop, after):
     """The tool ends, after what was done, with status 0."""
     try:
@@ -433,9 +465,12 @@ def main():
     parser.add_argument("--fixture", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
+    parser.add_argument("--manual-shots", default="",
+                        help="a folder for the manual's pictures (none: they are not written)")
     args = parser.parse_args()
     for name in ("app", "cli", "fixture", "samples", "keep"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
+    manual = ManualShots(args.manual_shots and os.path.abspath(args.manual_shots), "linux")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
     signal.alarm(OVERALL_SECONDS)
@@ -497,21 +532,26 @@ def main():
             return shot if not differing_pixels(shot, reference, px0, py0, MAP_SIDE,
                                                 MAP_SIDE) else None
         try:
-            wait_for("the preview to match the render", map_matches)
+            loaded = wait_for("the preview to match the render", map_matches)
         except Failure:
             shot = desktop.shot(window)
             wrong = differing_pixels(shot, reference, px0, py0, MAP_SIDE, MAP_SIDE)
             shot.write_png(os.path.join(args.keep, "e2e-preview.png"))
             raise Failure(f"{len(wrong)} map pixels differ from the render, first {wrong[:5]}")
+        manual.keep("loaded", loaded)
 
         # Hover: the disk under the pointer and the coordinates.
         radius = placement_radius(track)
-        (hx, hy), _ = check_hover(desktop, window, reference, (px0, py0), COORDINATES, radius,
-                                  lambda x, y: desktop.move(*screen(px0 + x, py0 + y)))
+        (hx, hy), hovered = check_hover(desktop, window, reference, (px0, py0), COORDINATES,
+                                        radius,
+                                        lambda x, y: desktop.move(*screen(px0 + x, py0 + y)))
+        manual.keep("hover", hovered)
 
         # Click: the disk stays as a mark once the pointer leaves the map.
-        place_and_wait_for_mark(desktop, window, reference, (px0, py0), (hx, hy), radius,
-                                screen(540, 700))
+        # (Its shot is the hover's, pixel for pixel, so the manual shows the
+        # mark in the Windows picture and in the next one.)
+        placed = place_and_wait_for_mark(desktop, window, reference, (px0, py0), (hx, hy), radius,
+                                         screen(540, 700))
 
         # Save under the proposed name.
         desktop.move(*screen(*SAVE_BUTTON))
@@ -541,6 +581,8 @@ def main():
                      and saved[tail + 168:] == track[tail:])
         if not unchanged:
             raise Failure("bytes around the new records changed")
+        manual.keep("saved", wait_for_new_status(desktop, window, placed, STATUS_LOG,
+                                                 "^Save Track$"))
 
         # Close the way the close box does; the tool ends with status 0.
         desktop.send_close_request(window)

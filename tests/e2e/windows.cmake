@@ -21,7 +21,8 @@ add_test(NAME WindowsDesktopEndToEnd
         --cli $<TARGET_FILE:ringblocker-cli>
         --probe $<TARGET_FILE:win32probe>
         --samples ${PROJECT_SOURCE_DIR}/samples
-        --keep ${CMAKE_CURRENT_BINARY_DIR})
+        --keep ${CMAKE_CURRENT_BINARY_DIR}
+        --manual-shots ${CMAKE_CURRENT_BINARY_DIR}/manual-shots)
 # The pointer, the keyboard focus and the screen belong to the whole
 # display: no other test with a window may run meanwhile (the window tests
 # take the same lock). The script gives up by itself before the timeout and

@@ -23,9 +23,10 @@ import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_e2e import (Desktop, Failure, check_hover, colours,  # noqa: E402
-                         differing_pixels, expect_clean_exit, place_and_wait_for_mark,
-                         placement_radius, read_bmp, report_failure, wait_for)
+from desktop_e2e import (STATUS_LOG, Desktop, Failure, ManualShots,  # noqa: E402
+                         check_hover, colours, differing_pixels, expect_clean_exit,
+                         place_and_wait_for_mark, placement_radius, read_bmp, report_failure,
+                         wait_for, wait_for_new_status)
 
 TITLE = "Kestrova Ringblocker"
 # The main window by its name: Wine may give a window a new X window (a
@@ -92,9 +93,12 @@ def main():
     for name in ("wine", "app", "cli", "probe", "samples"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
+    parser.add_argument("--manual-shots", default="",
+                        help="a folder for the manual's pictures (none: they are not written)")
     args = parser.parse_args()
     for name in ("wine", "app", "cli", "probe", "samples", "keep"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
+    manual = ManualShots(args.manual_shots and os.path.abspath(args.manual_shots), "windows")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
     signal.alarm(OVERALL_SECONDS)
@@ -189,18 +193,21 @@ def main():
         caption = loaded.crop(px0 + cx, py0 + cy, cw, ch)
         if bytes(WHITE) not in colours(caption):
             raise Failure("no caption drawn")
+        manual.keep("loaded", loaded)
 
         # Hover: the disk under the pointer and the coordinates. Wine put
         # the pointer at the screen's centre when the tool started.
         radius = placement_radius(track)
         coordinates = shot_at(COORDINATES[0], COORDINATES[1]) + COORDINATES[2:]
-        (hx, hy), _ = check_hover(
+        (hx, hy), hovered = check_hover(
             desktop, MAIN, reference, (px0, py0), coordinates, radius,
             lambda x, y: desktop.move(*screen(PREVIEW_AT[0] + x, PREVIEW_AT[1] + y)))
+        manual.keep("hover", hovered)
 
         # Click: the disk stays as a mark once the pointer leaves the map.
-        place_and_wait_for_mark(desktop, MAIN, reference, (px0, py0), (hx, hy), radius,
-                                screen(540, 700))
+        placed = place_and_wait_for_mark(desktop, MAIN, reference, (px0, py0), (hx, hy), radius,
+                                         screen(540, 700))
+        manual.keep("placed", placed)
 
         # Save under the proposed name; the bytes are those of place.
         expected_path = os.path.join(workdir, "expected.trk")
@@ -222,6 +229,9 @@ def main():
                  and os.path.getsize(saved_path) == len(expected))
         if open(saved_path, "rb").read() != expected:
             raise Failure("the saved track differs from place at the same pixel")
+        status_log = shot_at(*STATUS_LOG[:2]) + STATUS_LOG[2:]
+        manual.keep("saved", wait_for_new_status(desktop, MAIN, placed, status_log,
+                                                 f"^{SAVE_TITLE}$"))
 
         # The close box ends the tool with status 0.
         close_x, close_y = map(int, seen["close"])

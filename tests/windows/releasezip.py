@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
 """The Windows release as a user gets it: packs the build with cpack and
 checks the ZIP. It holds one folder with both programs, the README for
-Windows users and the sample tracks, nothing else; ringblocker.exe is a
+Windows users, the manual (manual.html and every picture it shows, in
+manual/) and the sample tracks, nothing else; ringblocker.exe is a
 64-bit GUI program and ringblocker-cli.exe a 64-bit console program; and
 neither needs a DLL that Windows does not bring (no compiler runtime, no
 C++ library, no Qt). Then the unpacked CLI runs under the emulator and
 reads a unpacked sample.
 
 usage: releasezip.py --cpack CPACK --config CPackConfig.cmake --emulator WRAPPER
-                     --samples NAME... -- WORKDIR
+                     --samples NAME... --manual MANUAL.md -- WORKDIR
 """
 import argparse
 import glob
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -80,6 +82,7 @@ def main():
     parser.add_argument('--emulator', required=True)
     parser.add_argument('--samples', nargs='+', required=True,
                         help='the names of the shipped sample tracks')
+    parser.add_argument('--manual', required=True, help="the manual's Markdown source")
     parser.add_argument('workdir')
     args = parser.parse_args()
     shutil.rmtree(args.workdir, ignore_errors=True)
@@ -92,8 +95,12 @@ def main():
     folder = os.path.basename(zips[0])[:-len('.zip')]
     with zipfile.ZipFile(zips[0]) as archive:
         files = sorted(n for n in archive.namelist() if not n.endswith('/'))
+        with open(args.manual, encoding='utf-8') as f:
+            pictures = set(re.findall(r'!\[[^\]]*\]\(([^)\s]+)\)', f.read()))
         expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
-                           f'{folder}/README.txt'] + [f'{folder}/samples/{s}' for s in args.samples])
+                           f'{folder}/README.txt', f'{folder}/manual.html']
+                          + [f'{folder}/samples/{s}' for s in args.samples]
+                          + [f'{folder}/manual/{p}' for p in pictures])
         if files != expected:
             raise Failure(f'the ZIP holds {files}, expected {expected}')
         unpacked = os.path.join(args.workdir, 'unpacked')
@@ -109,6 +116,12 @@ def main():
             raise Failure(f'{program} needs DLLs Windows does not bring: {foreign}')
         print(f'{program}: x64, subsystem {subsystem}, imports {", ".join(sorted(dlls))}')
     home = os.path.join(unpacked, folder)
+    with open(os.path.join(home, 'manual.html'), encoding='utf-8') as f:
+        shown = re.findall(r'<img src="([^"]+)"', f.read())
+    missing = [src for src in shown if not os.path.isfile(os.path.join(home, src))]
+    if len(shown) != len(pictures) or missing:
+        raise Failure(f'manual.html shows {len(shown)} pictures, the manual names '
+                      f'{len(pictures)}; not in the ZIP: {missing}')
     info = subprocess.run([args.emulator, os.path.join(home, 'ringblocker-cli.exe'), 'info',
                            os.path.join('samples', 'alpine.trk')], cwd=home,
                           capture_output=True, text=True, timeout=120)

@@ -97,7 +97,7 @@ TEST_F(CliBesidePipes, APipeAsInputIsUnreadableAtOnce) {
         const WatchedRun run = run_beside_pipe(pipe, args);
         EXPECT_FALSE(run.waited) << "the CLI waited on the pipe";
         EXPECT_EQ(run.result.exit_code, kRefused) << run.result.err;
-        EXPECT_NE(run.result.err.find("Problem: Datei nicht lesbar"), std::string::npos)
+        EXPECT_NE(run.result.err.find("Problem: file not readable"), std::string::npos)
             << run.result.err;
         EXPECT_NE(run.result.err.find("not a regular file"), std::string::npos) << run.result.err;
         RecordProperty(args[0] + "_ms", static_cast<int>(run.took.count()));
@@ -108,7 +108,7 @@ TEST_F(CliBesidePipes, APipeAsInputIsUnreadableAtOnce) {
 TEST_F(CliBesidePipes, ADeviceAsInputIsUnreadable) {
     const RunResult r = run_cli({"info", "/dev/zero"});
     EXPECT_EQ(r.exit_code, kRefused);
-    EXPECT_NE(r.err.find("Problem: Datei nicht lesbar"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Problem: file not readable"), std::string::npos) << r.err;
 }
 
 // As output, anything but a regular file is refused and left alone.
@@ -129,8 +129,7 @@ TEST_F(CliBesidePipes, APipeAFolderOrADeviceAsOutputIsNeverReplaced) {
             run_beside_pipe(pipe, {"place", folder.file("t.trk"), "10", "10", "-o", target});
         EXPECT_FALSE(place.waited);
         EXPECT_EQ(place.result.exit_code, kRefused) << place.result.out;
-        EXPECT_NE(place.result.err.find("nicht gespeichert"), std::string::npos)
-            << place.result.err;
+        EXPECT_NE(place.result.err.find("not saved"), std::string::npos) << place.result.err;
         EXPECT_NE(place.result.err.find(target + ": not a regular file"), std::string::npos)
             << place.result.err;
         struct stat after {};
@@ -156,7 +155,7 @@ TEST(CliNames, ANameThatIsNotUtf8RoundTripsByteExactly) {
 
     const RunResult place = run_cli({"place", input, "100", "100", "-o", placed});
     EXPECT_EQ(place.exit_code, kOk) << place.err;
-    EXPECT_NE(place.out.find("\xF6.trk gespeichert"), std::string::npos) << place.out;
+    EXPECT_NE(place.out.find("\xF6.trk saved"), std::string::npos) << place.out;
     EXPECT_EQ(read_all(placed).size(), small_track().size() + 168);
 
     const RunResult render = run_cli({"render", placed, image});
@@ -179,7 +178,7 @@ TEST(CliNames, OnLinuxABackslashBelongsToTheName) {
     const RunResult place = run_cli(
         {"place", folder.file("xy\\Hill.trk"), "5", "5", "-o", folder.file("xy\\Hill_x.trk")});
     EXPECT_EQ(place.exit_code, kOk) << place.err;
-    EXPECT_NE(place.out.find("xy\\Hill_x.trk gespeichert"), std::string::npos) << place.out;
+    EXPECT_NE(place.out.find("xy\\Hill_x.trk saved"), std::string::npos) << place.out;
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"xy\\Hill.trk", "xy\\Hill_x.trk"}));
 }
 

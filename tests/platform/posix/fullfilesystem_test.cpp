@@ -90,9 +90,9 @@ TEST_F(FullFileSystem, PlaceOnAFullDiskRefusesAndKeepsTheTrack) {
     fill_up();
     const clitest::RunResult r = clitest::run_cli({"place", target, "100", "100", "-o", target});
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("Problem: old.trk nicht gespeichert"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Problem: old.trk not saved"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("gespeichert"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("saved"), std::string::npos) << r.out;
     EXPECT_EQ(read_all(target), old_track);
     EXPECT_EQ(entries(), (std::vector<std::string>{"fill", "old.trk"}));
 

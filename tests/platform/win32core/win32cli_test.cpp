@@ -72,7 +72,7 @@ TEST_P(WindowsNames, InfoRenderAndPlaceUseExactlyTheNamesGiven) {
     EXPECT_EQ(place.exit_code, 0) << place.err;
     EXPECT_TRUE(exists(dir, stem + L"_x.trk"));
     // The message names the file by its file part, in UTF-8.
-    EXPECT_NE(place.out.find(to_utf8(stem) + "_x.trk gespeichert"), std::string::npos) << place.out;
+    EXPECT_NE(place.out.find(to_utf8(stem) + "_x.trk saved"), std::string::npos) << place.out;
     EXPECT_EQ(dir.entries().size(), 4u);  // the track, two images, the placed track
 }
 
@@ -89,6 +89,26 @@ TEST(Win32Cli, AMissingTrackIsRefusedWithTheSystemsReason) {
     const RunResult r = run_cli({"info", in_folder(dir, L"\u65E5 missing.trk")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("\u65E5 missing.trk"), std::string::npos) << r.err;
+}
+
+// Binary output never goes to a console: refused before the track is read;
+// a file output beside a console as stdout is fine.
+TEST(Win32Cli, BinaryOutputRefusesAConsole) {
+    ScratchFolder dir;
+    write_wide(dir, L"t.trk", small_track());
+    RunSetup setup;
+    setup.output_to_terminal = true;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", in_folder(dir, L"t.trk"), "-"},
+          std::vector<std::string>{"place", in_folder(dir, L"t.trk"), "5", "5", "-o", "-"}}) {
+        const RunResult r = run_cli(args, setup);
+        EXPECT_EQ(r.exit_code, 1) << args[0];
+        EXPECT_EQ(r.err, "Problem: standard output is a terminal; send it to a file or a pipe\n");
+    }
+    const RunResult ok = run_cli(
+        {"place", in_folder(dir, L"t.trk"), "5", "5", "-o", in_folder(dir, L"o.trk")}, setup);
+    EXPECT_EQ(ok.exit_code, 0) << ok.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"o.trk", "t.trk"}));
 }
 
 }  // namespace
