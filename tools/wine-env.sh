@@ -31,7 +31,13 @@ rb_wine_start() {
     rb_wine_dir
     export WINEPREFIX="$RB_WINE_DIR/prefix"
     export WINEARCH=win64
-    export WINEDEBUG=-all
+    # Wine's own error lines stay on: when Wine cannot start a program, they
+    # are all there is to say why. They go to the Unix stderr of the program
+    # started from the shell (shown by ctest when a test fails); a program
+    # started by another one writes them to its parent's stderr, never into
+    # the Windows stderr handle it was given, so no test's own output
+    # changes.
+    export WINEDEBUG=fixme-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     # Setting up the prefix needs no display; the tests choose their own.
     env -u DISPLAY wineboot -i >"$RB_WINE_DIR/wineboot.log" 2>&1 || {
