@@ -5,10 +5,11 @@
 #                      stamp in the packages (exported; CPack, CMake and the
 #                      MSI script read it)
 #   RB_COMMIT          the commit's id (the MSI's package code comes from it)
-# and a umask of 022, so the packages' folders get the same modes on every
-# machine. rb_write_checksums DIST writes DIST/SHA256SUMS over the artefacts
+# a umask of 022, so the packages' folders get the same modes on every
+# machine, and TZ=UTC: the ZIP's entries carry DOS times, which are local. rb_write_checksums DIST writes DIST/SHA256SUMS over the artefacts
 # in DIST.
 umask 022
+export TZ=UTC
 RB_COMMIT="$(git -C "$root" rev-parse HEAD 2>/dev/null)" || {
     echo "${0##*/}: $root is not a git checkout; a release is built from a commit" >&2
     exit 1
