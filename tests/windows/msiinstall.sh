@@ -6,8 +6,9 @@
 # Usage: msiinstall.sh ARGUMENTS FOR msiinstall.py...
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-# Not the prefix of the other tests, which tools/test-windows.sh exports.
-unset RB_WINE_DIR WINEPREFIX
+# Not the prefix of the other tests, which tools/test-windows.sh exports,
+# nor their display: nothing here opens a window.
+unset RB_WINE_DIR WINEPREFIX DISPLAY
 # shellcheck source=tools/wine-env.sh
 source "$here/../../tools/wine-env.sh"
 trap rb_wine_stop EXIT
