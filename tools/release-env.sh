@@ -6,7 +6,7 @@
 #                      MSI script read it)
 #   RB_COMMIT          the commit's id (the MSI's package code comes from it)
 # a umask of 022, so the packages' folders get the same modes on every
-# machine, and TZ=UTC: the ZIP's entries carry DOS times, which are local. rb_write_checksums DIST writes DIST/SHA256SUMS over the artefacts
+# machine, and TZ=UTC, so no local time goes into a package. rb_write_checksums DIST writes DIST/SHA256SUMS over the artefacts
 # in DIST.
 umask 022
 export TZ=UTC
