@@ -1,15 +1,17 @@
-# The Windows resources of an executable: our icon (made from
-# resources/ringblocker.png by tools/make-ico.py), version information and
-# the manifest, compiled by windres from resources/windows/ringblocker.rc.in.
+# The Windows resources of an executable: our icon (packed from the PNGs of
+# resources/icons/ by tools/make-ico.py), version information (the names and
+# the version of cmake/release.cmake) and the manifest, compiled by windres
+# from resources/windows/ringblocker.rc.in.
 # Usage: rb_add_windows_resources(<target> "<file description>")
 enable_language(RC)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(RB_RC_ICON ${PROJECT_BINARY_DIR}/resources/ringblocker.ico)
+list(TRANSFORM RB_ICON_SIZES REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/resources/icons/ringblocker-\\1.png"
+     OUTPUT_VARIABLE rb_icon_pngs)
 add_custom_command(OUTPUT ${RB_RC_ICON}
-    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/make-ico.py
-            ${PROJECT_SOURCE_DIR}/resources/ringblocker.png ${RB_RC_ICON}
-    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make-ico.py ${PROJECT_SOURCE_DIR}/resources/ringblocker.png
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/make-ico.py ${RB_RC_ICON} ${rb_icon_pngs}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make-ico.py ${PROJECT_SOURCE_DIR}/tools/pngread.py ${rb_icon_pngs}
     COMMENT "Making the Windows icon")
 add_custom_target(ringblocker_windows_icon DEPENDS ${RB_RC_ICON})
 

@@ -1,22 +1,22 @@
 #!/usr/bin/env python3
-"""Makes the Windows icon file from our 128 x 128 RGBA PNG (resources/ringblocker.png,
-drawn by tools/make-icon.py): images of 16, 32, 64 and 128 pixels, each the
-average of the PNG's pixels it covers (alpha-weighted), stored as 32-bit
-bitmaps with their alpha, as every version of Windows reads them.
-Standard library only. Usage: tools/make-ico.py IN.png OUT.ico"""
+"""Makes the Windows icon file from the icon's PNGs (drawn by tools/make-icon.py,
+one for each size): the sizes Windows asks for, 16, 20, 24, 32, 40, 48, 64 and
+256 pixels. Up to 64 pixels the images are 32-bit bitmaps with their alpha, as
+every version of Windows reads them; the 256 px image is the PNG itself, as
+Windows stores its large icons (a bitmap of that size would be 256 KB).
+Standard library only. Usage: tools/make-ico.py OUT.ico IN.png...  (one PNG a size)"""
 
 import struct
 import sys
 
 import pngread
 
-SIZES = (16, 32, 64, 128)
+SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+PNG_FROM = 256
 
 
-def read_rgba_png(path):
+def read_rgba_png(path, data):
     """Width, height and rows of (r, g, b, a) of an 8-bit RGBA, non-interlaced PNG."""
-    with open(path, "rb") as f:
-        data = f.read()
     try:
         width, height, n, pixels = pngread.read_png(data)
     except ValueError as error:
@@ -27,24 +27,6 @@ def read_rgba_png(path):
     rows = [[tuple(pixels[y * stride + x * 4:y * stride + x * 4 + 4]) for x in range(width)]
             for y in range(height)]
     return width, height, rows
-
-
-def scaled(width, rows, size):
-    """Box-averages the square image down to size x size; colours weighted by alpha."""
-    step = width // size
-    out = []
-    for y in range(size):
-        line = []
-        for x in range(size):
-            r = g = b = a = 0
-            for sy in range(step):
-                for sx in range(step):
-                    pr, pg, pb, pa = rows[y * step + sy][x * step + sx]
-                    r, g, b, a = r + pr * pa, g + pg * pa, b + pb * pa, a + pa
-            n = step * step
-            line.append((r // a, g // a, b // a, a // n) if a else (0, 0, 0, 0))
-        out.append(line)
-    return out
 
 
 def icon_bitmap(rows):
@@ -64,19 +46,28 @@ def icon_bitmap(rows):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         raise SystemExit(__doc__)
-    width, height, rows = read_rgba_png(sys.argv[1])
-    if width != height or any(width % s for s in SIZES):
-        raise SystemExit(f"{sys.argv[1]}: expected a square image of a multiple of 128 pixels")
-    images = [icon_bitmap(scaled(width, rows, s)) for s in SIZES]
+    by_size = {}
+    for path in sys.argv[2:]:
+        with open(path, "rb") as f:
+            data = f.read()
+        width, height, rows = read_rgba_png(path, data)
+        if width != height or width not in SIZES or width in by_size:
+            raise SystemExit(f"{path}: {width} x {height}; expected one square image "
+                             f"for each of {SIZES}")
+        by_size[width] = data if width >= PNG_FROM else icon_bitmap(rows)
+    if sorted(by_size) != list(SIZES):
+        raise SystemExit(f"sizes {sorted(by_size)} given; the icon needs {SIZES}")
+    images = [by_size[s] for s in SIZES]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     entries = b""
     for size, image in zip(SIZES, images):
+        # Width and height 0 stand for 256.
         entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
-    with open(sys.argv[2], "wb") as f:
+    with open(sys.argv[1], "wb") as f:
         f.write(directory + entries + b"".join(images))
 
 

@@ -1,5 +1,5 @@
-# `cmake --install` puts both programs, the icon and the desktop entry in
-# place. Usage: cmake -DBUILD=build-dir -DPREFIX=scratch-dir -P installlayout.cmake
+# `cmake --install` puts both programs, the icon in its sizes, the desktop
+# entry, the MIME type of tracks and the manual pages in place. Usage: cmake -DBUILD=build-dir -DPREFIX=scratch-dir -P installlayout.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -11,13 +11,20 @@ foreach(installed
         bin/ringblocker-cli
         share/applications/ringblocker.desktop
         share/icons/hicolor/scalable/apps/ringblocker.svg
-        share/icons/hicolor/128x128/apps/ringblocker.png)
+        share/icons/hicolor/16x16/apps/ringblocker.png
+        share/icons/hicolor/128x128/apps/ringblocker.png
+        share/icons/hicolor/256x256/apps/ringblocker.png
+        share/mime/packages/kestrova-ringblocker.xml
+        share/man/man1/ringblocker.1.gz
+        share/man/man1/ringblocker-cli.1.gz
+        share/doc/kestrova-ringblocker/copyright)
     if(NOT EXISTS ${PREFIX}/${installed})
         message(FATAL_ERROR "not installed: ${installed}")
     endif()
 endforeach()
 file(READ ${PREFIX}/share/applications/ringblocker.desktop entry)
-foreach(line "Exec=ringblocker" "Icon=ringblocker" "Name=Kestrova Ringblocker")
+foreach(line "Exec=ringblocker" "Icon=ringblocker" "Name=Kestrova Ringblocker"
+             "MimeType=application/x-kestrova-track;")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the desktop entry lacks ${line}")

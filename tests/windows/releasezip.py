@@ -5,11 +5,14 @@ Windows users, the manual (manual.html and every picture it shows, in
 manual/) and the sample tracks, nothing else; ringblocker.exe is a
 64-bit GUI program and ringblocker-cli.exe a 64-bit console program; and
 neither needs a DLL that Windows does not bring (no compiler runtime, no
-C++ library, no Qt). Then the unpacked CLI runs under the emulator and
-reads a unpacked sample.
+C++ library, no Qt); both carry the version information CMake gives them
+(company, copyright, product, version), and the icon they are built with
+holds every size Windows asks for. Then the unpacked CLI runs under the
+emulator and reads a unpacked sample.
 
 usage: releasezip.py --cpack CPACK --config CPackConfig.cmake --emulator WRAPPER
-                     --samples NAME... --manual MANUAL.md -- WORKDIR
+                     --samples NAME... --manual MANUAL.md --icon ICO --version V
+                     --company C --copyright C --product P -- WORKDIR
 """
 import argparse
 import glob
@@ -29,6 +32,9 @@ SYSTEM_DLLS = {
     'windowscodecs.dll', 'winmm.dll', 'ntdll.dll', 'uxtheme.dll',
 }
 MACHINE_AMD64 = 0x8664
+# Windows picks from these for the taskbar, the title bar, Explorer's views
+# and the 125 to 200 % scales; 256 is stored as PNG.
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 SUBSYSTEM_GUI, SUBSYSTEM_CONSOLE = 2, 3
 
 
@@ -75,6 +81,48 @@ def pe_facts(data):
     return machine, subsystem, names
 
 
+def version_strings(data, keys):
+    """The values of the version information's strings: each is the key in
+    UTF-16 with its terminator, zero padding to a 32-bit boundary, then the
+    value up to its terminator."""
+    values = {}
+    for key in keys:
+        at = data.find(key.encode('utf-16-le') + b'\0\0')
+        if at < 0:
+            continue
+        at += 2 * len(key) + 2
+        while data[at:at + 2] == b'\0\0':
+            at += 2
+        end = at
+        while data[end:end + 2] != b'\0\0':
+            end += 2
+        values[key] = data[at:end].decode('utf-16-le')
+    return values
+
+
+def icon_images(data):
+    """(size, kind) of each image of an .ico file: 'png' or the bitmap's bits."""
+    _, kind, count = struct.unpack_from('<HHH', data, 0)
+    if kind != 1:
+        raise Failure('the icon file is no icon')
+    images = []
+    for i in range(count):
+        width, height, _, _, _, _, size, at = struct.unpack_from('<BBBBHHII', data, 6 + 16 * i)
+        width, height = width or 256, height or 256
+        image = data[at:at + size]
+        if image[:8] == b'\x89PNG\r\n\x1a\n':
+            png_width, png_height = struct.unpack_from('>II', image, 16)
+            if (png_width, png_height) != (width, height):
+                raise Failure(f'icon entry {width} px holds a PNG of {png_width} x {png_height}')
+            images.append((width, 'png'))
+        else:
+            header, bmp_width, bmp_height, _, bits = struct.unpack_from('<IiiHH', image, 0)
+            if header != 40 or (bmp_width, bmp_height) != (width, 2 * height):
+                raise Failure(f'icon entry {width} px holds a bitmap of {bmp_width} x {bmp_height}')
+            images.append((width, f'{bits}-bit'))
+    return images
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--cpack', required=True)
@@ -83,8 +131,18 @@ def main():
     parser.add_argument('--samples', nargs='+', required=True,
                         help='the names of the shipped sample tracks')
     parser.add_argument('--manual', required=True, help="the manual's Markdown source")
+    parser.add_argument('--icon', required=True)
+    parser.add_argument('--version', required=True)
+    parser.add_argument('--company', required=True)
+    parser.add_argument('--copyright', required=True)
+    parser.add_argument('--product', required=True)
     parser.add_argument('workdir')
     args = parser.parse_args()
+    with open(args.icon, 'rb') as f:
+        images = icon_images(f.read())
+    expected_images = [(s, 'png' if s == 256 else '32-bit') for s in ICON_SIZES]
+    if images != expected_images:
+        raise Failure(f'the icon holds {images}, expected {expected_images}')
     shutil.rmtree(args.workdir, ignore_errors=True)
     os.makedirs(args.workdir)
     subprocess.run([args.cpack, '--config', args.config, '-B', args.workdir], check=True,
@@ -108,7 +166,14 @@ def main():
     for program, subsystem in (('ringblocker.exe', SUBSYSTEM_GUI),
                                ('ringblocker-cli.exe', SUBSYSTEM_CONSOLE)):
         with open(os.path.join(unpacked, folder, program), 'rb') as f:
-            machine, found_subsystem, dlls = pe_facts(f.read())
+            data = f.read()
+        machine, found_subsystem, dlls = pe_facts(data)
+        wanted = {'CompanyName': args.company, 'LegalCopyright': args.copyright,
+                  'ProductName': args.product, 'FileVersion': args.version,
+                  'ProductVersion': args.version, 'OriginalFilename': program}
+        found = version_strings(data, wanted)
+        if found != wanted:
+            raise Failure(f'{program}: version information {found}, expected {wanted}')
         if machine != MACHINE_AMD64 or found_subsystem != subsystem:
             raise Failure(f'{program}: machine {machine:#x}, subsystem {found_subsystem}')
         foreign = sorted(set(dlls) - SYSTEM_DLLS)
@@ -128,6 +193,8 @@ def main():
     if info.returncode != 0 or 'loads: yes' not in info.stdout:
         raise Failure(f'the unpacked CLI did not read its sample: {info.returncode}\n'
                       f'{info.stdout}{info.stderr}')
+    print(f'icon: {", ".join(f"{s} px {k}" for s, k in images)}; version {args.version}, '
+          f'{args.copyright}')
     print('release ZIP: complete, self-contained, its CLI reads its sample')
     return 0
 

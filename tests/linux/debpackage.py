@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""The Debian package as a user installs it: packs the build with cpack,
+checks it with lintian (no error), installs it with dpkg into a throwaway
+root (an admin folder of its own; the dependencies are the host's, where the
+programs run), checks that dpkg installed exactly what the package lists,
+runs the installed ringblocker-cli on a sample, checks that the desktop
+entry is valid and that the MIME type names *.trk and the tracks' first
+bytes, then removes and purges it and checks that nothing of it is left.
+
+Exit status 77 (skipped) only where a tool it needs is not installed.
+
+usage: debpackage.py --cpack CPACK --config CPackConfig.cmake --sample TRACK -- WORKDIR
+"""
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+
+SKIP = 77
+PACKAGE = 'kestrova-ringblocker'
+
+
+class Failure(Exception):
+    pass
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, capture_output=True, text=True, **kwargs)
+    if result.returncode != 0:
+        raise Failure(f'{" ".join(command)}: status {result.returncode}\n'
+                      f'{result.stdout}{result.stderr}')
+    return result.stdout
+
+
+def tree(root, leave_out):
+    """Every path under root, relative, but those under leave_out."""
+    found = set()
+    for folder, dirs, files in os.walk(root):
+        rel = os.path.relpath(folder, root)
+        if rel == leave_out or rel.startswith(leave_out + os.sep):
+            dirs[:] = []
+            continue
+        for name in dirs + files:
+            found.add(os.path.normpath(os.path.join(rel, name)))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--cpack', required=True)
+    parser.add_argument('--config', required=True)
+    parser.add_argument('--sample', required=True)
+    parser.add_argument('workdir')
+    args = parser.parse_args()
+    for tool, package in (('dpkg', 'dpkg'), ('dpkg-deb', 'dpkg'),
+                          ('dpkg-shlibdeps', 'dpkg-dev'),
+                          ('desktop-file-validate', 'desktop-file-utils'),
+                          ('update-mime-database', 'shared-mime-info'), ('lintian', 'lintian')):
+        if not shutil.which(tool):
+            print(f'skipped: {tool} is not installed (Debian package {package})')
+            return SKIP
+
+    shutil.rmtree(args.workdir, ignore_errors=True)
+    os.makedirs(args.workdir)
+    run([args.cpack, '--config', args.config, '-B', args.workdir])
+    debs = glob.glob(os.path.join(args.workdir, f'{PACKAGE}_*_amd64.deb'))
+    if len(debs) != 1:
+        raise Failure(f'expected one {PACKAGE}_<version>_amd64.deb, found {debs}')
+    deb = debs[0]
+
+    lint = subprocess.run(['lintian', '--pedantic', deb], capture_output=True, text=True)
+    errors = [line for line in lint.stdout.splitlines() if line.startswith('E:')]
+    if errors or lint.returncode not in (0, 1) or 'E:' in lint.stderr:
+        raise Failure(f'lintian: status {lint.returncode}\n{lint.stdout}{lint.stderr}')
+    print(f'lintian: no error ({len(lint.stdout.splitlines())} other tags)')
+
+    # What the package says it holds, as paths under the root.
+    listed = set()
+    for line in run(['dpkg-deb', '--contents', deb]).splitlines():
+        path = os.path.normpath(line.split(None, 5)[5].split(' -> ')[0])
+        if path != '.':
+            listed.add(path)
+
+    root = os.path.join(args.workdir, 'root')
+    admin = os.path.join('var', 'lib', 'dpkg')
+    for sub in ('updates', 'info', 'triggers'):
+        os.makedirs(os.path.join(root, admin, sub))
+    for name in ('status', 'available'):
+        open(os.path.join(root, admin, name), 'w').close()
+    # The dependencies are the host's libraries, not in this root.
+    dpkg = ['dpkg', f'--root={root}', '--log=/dev/null', '--force-depends']
+    if os.geteuid() != 0:
+        dpkg.append('--force-not-root')
+    before = tree(root, admin)
+    run(dpkg + ['--install', deb])
+    installed = tree(root, admin) - before
+    if installed != listed:
+        raise Failure(f'dpkg installed {sorted(installed - listed)} beyond the list, '
+                      f'and not {sorted(listed - installed)}')
+    status = run(dpkg + ['--status', PACKAGE])
+    if 'Status: install ok installed' not in status:
+        raise Failure(f'dpkg does not call the package installed:\n{status}')
+    owned = {os.path.normpath(p.lstrip('/')) for p in run(dpkg + ['--listfiles', PACKAGE]).split()}
+    if owned != listed | {'.'} and owned != listed:
+        raise Failure(f'dpkg --listfiles differs from the package: {sorted(owned ^ listed)}')
+
+    cli = os.path.join(root, 'usr', 'bin', 'ringblocker-cli')
+    info = run([cli, 'info', args.sample])
+    if 'loads: yes' not in info:
+        raise Failure(f'the installed CLI did not read the sample:\n{info}')
+    usage = run([cli, '--help'])
+    if 'usage: ringblocker-cli' not in usage:
+        raise Failure(f'the installed CLI printed no usage:\n{usage}')
+    print('the installed ringblocker-cli reads the sample and prints its usage')
+
+    run(['desktop-file-validate', os.path.join(root, 'usr/share/applications/ringblocker.desktop')])
+    mime = os.path.join(args.workdir, 'mime')
+    shutil.copytree(os.path.join(root, 'usr/share/mime/packages'), os.path.join(mime, 'packages'))
+    run(['update-mime-database', mime])
+    with open(os.path.join(mime, 'globs2')) as f:
+        globs = f.read()
+    with open(os.path.join(mime, 'magic'), 'rb') as f:
+        magic = f.read()
+    if 'application/x-kestrova-track:*.trk' not in globs or (
+            b'application/x-kestrova-track' not in magic or b'\x05\x01KV' not in magic):
+        raise Failure(f'the MIME type lacks its pattern or its first bytes:\n{globs}')
+    print('desktop entry valid; application/x-kestrova-track for *.trk and the bytes 05 01 K V')
+
+    run(dpkg + ['--remove', PACKAGE])
+    run(dpkg + ['--purge', PACKAGE])
+    left = tree(root, admin) - before
+    if left:
+        raise Failure(f'left after removal: {sorted(left)}')
+    gone = subprocess.run(dpkg + ['--status', PACKAGE], capture_output=True, text=True)
+    if gone.returncode == 0 and 'not-installed' not in gone.stdout:
+        raise Failure(f'dpkg still knows the package after the purge:\n{gone.stdout}')
+    print(f'installed {len(listed)} paths with dpkg; removal left none of them')
+    return 0
+
+
+if __name__ == '__main__':
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print(f'Debian package: {failure}', file=sys.stderr)
+        sys.exit(1)
