@@ -52,6 +52,7 @@ def main():
     parser.add_argument('--cpack', required=True)
     parser.add_argument('--config', required=True)
     parser.add_argument('--sample', required=True)
+    parser.add_argument('--version', required=True, help='the version the package is built as')
     parser.add_argument('workdir')
     args = parser.parse_args()
     for tool, package in (('dpkg', 'dpkg'), ('dpkg-deb', 'dpkg'),
@@ -110,10 +111,11 @@ def main():
     info = run([cli, 'info', args.sample])
     if 'loads: yes' not in info:
         raise Failure(f'the installed CLI did not read the sample:\n{info}')
-    usage = run([cli, '--help'])
-    if 'usage: ringblocker-cli' not in usage:
-        raise Failure(f'the installed CLI printed no usage:\n{usage}')
-    print('the installed ringblocker-cli reads the sample and prints its usage')
+    version = run([cli, '--version'])
+    if version.strip() != f'ringblocker-cli {args.version}':
+        raise Failure(f'the installed CLI says it is {version.strip()!r}, '
+                      f'not ringblocker-cli {args.version}')
+    print(f'the installed ringblocker-cli reads the sample and is version {args.version}')
 
     run(['desktop-file-validate', os.path.join(root, 'usr/share/applications/ringblocker.desktop')])
     mime = os.path.join(args.workdir, 'mime')
