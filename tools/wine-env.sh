@@ -32,12 +32,13 @@ rb_wine_start() {
     export WINEPREFIX="$RB_WINE_DIR/prefix"
     export WINEARCH=win64
     # Wine's own error lines stay on: when Wine cannot start a program, they
-    # are all there is to say why. They go to the Unix stderr of the program
+    # are all there is to say why ("-all" first, so Debian's wine wrapper
+    # does not add its hint about 32-bit Wine to every program's stderr). They go to the Unix stderr of the program
     # started from the shell (shown by ctest when a test fails); a program
     # started by another one writes them to its parent's stderr, never into
     # the Windows stderr handle it was given, so no test's own output
     # changes.
-    export WINEDEBUG=fixme-all
+    export WINEDEBUG=-all,err+all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     # Setting up the prefix needs no display; the tests choose their own.
     env -u DISPLAY wineboot -i >"$RB_WINE_DIR/wineboot.log" 2>&1 || {
