@@ -30,7 +30,7 @@ cp "$root/samples/alpine.trk" "$work/old.trk"
 
 # The new bytes, and how long a whole run takes (ms).
 start_ns=$(date +%s%N)
-"$loader" "$cli" place "$work/old.trk" 100 100 200 300 -o "$work/new.trk" >/dev/null
+setarch "$(uname -m)" -R "$loader" "$cli" place "$work/old.trk" 100 100 200 300 -o "$work/new.trk" >/dev/null
 run_ms=$((($(date +%s%N) - start_ns) / 1000000))
 echo "a whole run takes $run_ms ms; $kills kills from $workers loops"
 
@@ -44,7 +44,7 @@ sweep() {
         cp "$work/old.trk" "$dir/t.trk"
         delay=$((at + RANDOM % 7 - 3))
         ((delay < 1)) && delay=1
-        "$loader" "$cli" place "$work/old.trk" 100 100 200 300 -o "$dir/t.trk" \
+        setarch "$(uname -m)" -R "$loader" "$cli" place "$work/old.trk" 100 100 200 300 -o "$dir/t.trk" \
             >/dev/null 2>&1 &
         pid=$!
         sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
@@ -69,7 +69,7 @@ sweep() {
         if compgen -G "$dir/~rb*" >/dev/null; then
             outcome=during
             left=$((left + 1))
-            "$loader" "$cli" place "$work/old.trk" 100 100 200 300 -o "$dir/t.trk" >/dev/null
+            setarch "$(uname -m)" -R "$loader" "$cli" place "$work/old.trk" 100 100 200 300 -o "$dir/t.trk" >/dev/null
             if compgen -G "$dir/~rb*" >/dev/null; then
                 not_cleaned=$((not_cleaned + 1))
                 echo "LEFT after the next save in $dir:" $(ls "$dir") >&2

@@ -19,5 +19,5 @@ trap rb_wine_stop EXIT
 rb_wine_start
 cd "$root/samples"
 status=0
-wine "$build/app/ringblocker.exe" || status=$?
+rb_wine "$build/app/ringblocker.exe" || status=$?
 exit "$status"

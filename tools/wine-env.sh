@@ -21,6 +21,18 @@
 
 rb_wine_fonts_dir=/usr/share/wine/fonts
 
+# Every Wine program of the tests starts through this: wine with the
+# address space laid out without randomisation (setarch -R, inherited by
+# the programs it starts). Wine must map its shared user data at a fixed
+# address; with a randomised layout, about one start in a few thousand
+# finds something already there and dies before the program runs ("failed
+# to map the shared user data: c0000018": a test program that ends with
+# status 1 and no output, or a CreateProcessW that fails with
+# ERROR_INTERNAL_ERROR).
+rb_wine() {
+    setarch "$(uname -m)" -R wine "$@"
+}
+
 rb_wine_dir() {
     if [[ -z "${RB_WINE_DIR:-}" ]]; then
         RB_WINE_DIR="$(mktemp -d "${TMPDIR:-/tmp}/rb-wine.XXXXXX")"
@@ -41,7 +53,7 @@ rb_wine_start() {
     export WINEDEBUG=-all,err+all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     # Setting up the prefix needs no display; the tests choose their own.
-    env -u DISPLAY wineboot -i >"$RB_WINE_DIR/wineboot.log" 2>&1 || {
+    env -u DISPLAY setarch "$(uname -m)" -R wineboot -i >"$RB_WINE_DIR/wineboot.log" 2>&1 || {
         echo "wine-env: wineboot failed, see $RB_WINE_DIR/wineboot.log" >&2
         return 1
     }
@@ -59,7 +71,7 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "Lucida Console"="DejaVu Sans Mono"
 REG
-    env -u DISPLAY wine regedit /S "$RB_WINE_DIR/settings.reg" >>"$RB_WINE_DIR/wineboot.log" 2>&1
+    env -u DISPLAY setarch "$(uname -m)" -R wine regedit /S "$RB_WINE_DIR/settings.reg" >>"$RB_WINE_DIR/wineboot.log" 2>&1
     wineserver -w
     wineserver -p
     # The first program of a server starts Wine's services and desktop,
@@ -67,7 +79,7 @@ REG
     # stderr: start them here, on the log, or they hold the first test's
     # pipes open and ctest waits for them for good. The desktop keeps the
     # display set now (none: no window can open in this prefix).
-    wine cmd /c exit </dev/null >>"$RB_WINE_DIR/wineboot.log" 2>&1
+    rb_wine cmd /c exit </dev/null >>"$RB_WINE_DIR/wineboot.log" 2>&1
     touch "$WINEPREFIX/.rb-ready"
 }
 

@@ -19,7 +19,9 @@ capture="$(mktemp -d "${TMPDIR:-/tmp}/rb-wine-run.XXXXXX")" || {
 }
 trap 'rm -rf "$capture"' EXIT
 started=$SECONDS
-wine "$@" >"$capture/out" 2>"$capture/err"
+# shellcheck source=tools/wine-env.sh
+source "$(dirname "$0")/wine-env.sh"
+rb_wine "$@" >"$capture/out" 2>"$capture/err"
 status=$?
 cat "$capture/out"
 cat "$capture/err" >&2

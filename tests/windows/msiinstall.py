@@ -14,6 +14,7 @@ usage: msiinstall.py --make-msi MAKE_MSI --cmake CMAKE --build BUILD --probe ARG
 """
 import argparse
 import os
+import platform
 import re
 import shutil
 import subprocess
@@ -48,7 +49,9 @@ def wine(workdir, *command, check=True):
     out_path = os.path.join(workdir, 'wine.out')
     err_path = os.path.join(workdir, 'wine.err')
     with open(out_path, 'wb') as out, open(err_path, 'wb') as err:
-        status = subprocess.run(['wine', *command], stdin=subprocess.DEVNULL, stdout=out,
+        # Without address-space randomisation, as tools/wine-env.sh starts
+        # every Wine program (Wine's fixed mappings then never collide).
+        status = subprocess.run(['setarch', platform.machine(), '-R', 'wine', *command], stdin=subprocess.DEVNULL, stdout=out,
                                 stderr=err, timeout=180).returncode
     with open(out_path, 'rb') as f:
         output = f.read().decode('utf-8', 'replace')
