@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/win32/win32controlfont.h"
 #include "platform/win32/win32mainwindow.h"
+#include "preview/image.h"
 #include "shell/dpiscale.h"
 #include "shell/shellevents.h"
 #include "shell/windowlayout.h"
@@ -138,6 +140,44 @@ TEST_F(OutsideInputTest, ANewDensityLaysOutTheWindowAnewAtTheSuggestedRectangle)
         EXPECT_LE(line, ControlFont::max_line_height(dpi)) << dpi;
         EXPECT_GT(line, ControlFont::max_line_height(dpi) - 3) << "the font grew with " << dpi;
     }
+}
+
+TEST_F(OutsideInputTest, AtAnotherDensityThePreviewShowsTheImageGrownByTheFloorRule) {
+    preview::Image image(preview::kPreviewWidth, preview::kPreviewHeight);
+    std::mt19937 rng(7);
+    for (std::uint32_t& p : image.pixels()) {
+        p = 0xFF000000U | (rng() & 0x00FFFFFFU);
+    }
+    const int dpi = 144;
+    RECT suggested{10, 10, 900, 1200};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    platform.show_image(shell::kPreviewControl, &image);
+    const int width = shell::scaled_length(image.width(), dpi);
+    const int height = shell::scaled_length(image.height(), dpi);
+    // Every screen pixel at offset (sx, sy) shows image pixel
+    // (floor(sx x 96 / dpi), floor(sy x 96 / dpi)).
+    const auto expect_grown = [&](const char* when) {
+        const std::vector<std::uint32_t> shown =
+            shown_pixels(control(shell::kPreviewControl), width, height);
+        std::size_t wrong = 0;
+        for (int sy = 0; sy < height; ++sy) {
+            for (int sx = 0; sx < width; ++sx) {
+                const std::uint32_t want = image.pixel(sx * 96 / dpi, sy * 96 / dpi) & 0x00FFFFFFU;
+                wrong += shown[static_cast<std::size_t>(sy * width + sx)] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << when;
+    };
+    expect_grown("shown whole");
+    // A change repaints the screen pixels of the part changed.
+    for (int y = 300; y <= 333; ++y) {
+        for (int x = 41; x <= 97; ++x) {
+            image.pixels()[static_cast<std::size_t>(y * image.width() + x)] = 0xFFFF0000U;
+        }
+    }
+    platform.show_image_change(shell::kPreviewControl, image, {41, 300, 97, 333});
+    expect_grown("after a change");
+    platform.show_image(shell::kPreviewControl, nullptr);
 }
 
 }  // namespace
