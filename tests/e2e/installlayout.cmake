@@ -1,5 +1,5 @@
-# `cmake --install` puts both programs, the icon and the desktop entry in
-# place. Usage: cmake -DBUILD=build-dir -DPREFIX=scratch-dir -P installlayout.cmake
+# `cmake --install` puts both programs, the icon, the desktop entry and the
+# MIME type in place. Usage: cmake -DBUILD=build-dir -DPREFIX=scratch-dir -P installlayout.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -10,6 +10,7 @@ foreach(installed
         bin/ringblocker
         bin/ringblocker-cli
         share/applications/ringblocker.desktop
+        share/mime/packages/ringblocker.xml
         share/icons/hicolor/scalable/apps/ringblocker.svg
         share/icons/hicolor/128x128/apps/ringblocker.png)
     if(NOT EXISTS ${PREFIX}/${installed})
@@ -17,7 +18,8 @@ foreach(installed
     endif()
 endforeach()
 file(READ ${PREFIX}/share/applications/ringblocker.desktop entry)
-foreach(line "Exec=ringblocker" "Icon=ringblocker" "Name=Kestrova Ringblocker")
+foreach(line "Exec=ringblocker %f" "Icon=ringblocker" "Name=Kestrova Ringblocker"
+        "MimeType=application/x-kestrova-track;")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the desktop entry lacks ${line}")
