@@ -120,8 +120,9 @@ void Shell::load_path(const std::string& path) {
 }
 
 void Shell::open_track(const std::optional<std::string>& given) {
-    // Every load passes here before the track it holds is replaced: the
-    // one place to ask first, for the dialog, the command line and drops.
+    // Every load passes here before the track it holds is replaced (the
+    // load button, the command line, a drop): a question about unsaved
+    // changes belongs here, before the dialog opens or the path is read.
     const std::string path = given ? *given : dialogs_.choose_open_path(platform_.path_chooser());
     dialogs_.load_path(*document_, path, platform_.files(), log_);
     if (document_->validate(log_)) {
