@@ -91,7 +91,8 @@ rb_wine_start_display() {
     # number and then started Xvfb on it.
     local number_file="$RB_WINE_DIR/display-number"
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" \
+    # Large enough for the main window at 192 dpi (1100 x 1440 and its frame).
+    Xvfb -displayfd 3 -screen 0 2048x1600x24 -nolisten tcp 3>"$number_file" \
         >"$RB_WINE_DIR/xvfb.log" 2>&1 &
     RB_WINE_XVFB_PID=$!
     local tries

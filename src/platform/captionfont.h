@@ -1,6 +1,9 @@
-// The caption font's size, as both backends make it: 12 points at the
-// screen's vertical density, as a character height (the em height, not the
-// cell height) in whole pixels. Pure arithmetic.
+// The caption font's size, as both backends make it: 12 points at 96 dpi,
+// a character height (the em height, not the cell height) of 16 pixels,
+// whatever the screen's density. The caption is part of the image, which is
+// the same on every machine and in every render; at the screen's own
+// density it would grow (20 pixels at 120 dpi) and at 192 dpi fall below
+// the image. Pure arithmetic.
 #pragma once
 
 namespace rb::platform {
@@ -20,5 +23,9 @@ constexpr int caption_character_height(int vertical_dpi) {
 }
 
 static_assert(caption_character_height(96) == 16);
+
+// The density the caption is drawn for, on every system.
+inline constexpr int kCaptionDpi = kDefaultDpi;
+inline constexpr int kCaptionCharacterHeight = caption_character_height(kCaptionDpi);
 
 }  // namespace rb::platform

@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "shellevents.h"
 
@@ -15,12 +17,14 @@ class EventQueue {
 public:
     void push(PolledEvent event) { events_.push_back(event); }
     void push_control(int control, int type) { push({kEventControl, control, type}); }
+    void push_key(int key, bool shift) { push({kEventKey, 0, key, shift}); }
+    void push_drop(std::string path) { push({kEventDrop, 0, 0, false, std::move(path)}); }
     // The oldest event, or none.
     std::optional<PolledEvent> pop() {
         if (events_.empty()) {
             return std::nullopt;
         }
-        const PolledEvent event = events_.front();
+        PolledEvent event = std::move(events_.front());
         events_.pop_front();
         return event;
     }

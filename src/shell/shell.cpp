@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "dialogpaths.h"
+#include "dpiscale.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
 
@@ -72,8 +73,13 @@ bool Shell::step() {
     platform_.sleep_milliseconds(kSleepMilliseconds);
     if (event.number == kEventControl) {
         dispatch(event);
+    } else if (event.number == kEventKey) {
+        key(event);
+    } else if (event.number == kEventDrop) {
+        load_path(event.path);
     }
-    const ClientPoint pointer = platform_.pointer_position();
+    const ClientPoint pointer =
+        keyboard_.follow(layout_point(platform_.pointer_position(), platform_.window_dpi()));
     preview::pointer_tracking_step(pointer.x, pointer.y, preview_, *view_);
     return event.number != kEventCloseRequest;
 }
@@ -81,7 +87,7 @@ bool Shell::step() {
 void Shell::dispatch(const PolledEvent& event) {
     switch (event.control) {
         case kLoadButton:
-            load_track();
+            open_track(std::nullopt);
             break;
         case kSaveButton:
             dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_);
@@ -96,11 +102,33 @@ void Shell::dispatch(const PolledEvent& event) {
     }
 }
 
-void Shell::load_track() {
-    dialogs_.load(*document_, platform_.path_chooser(), platform_.files(), log_);
+void Shell::key(const PolledEvent& event) {
+    // Only while a track is shown: there is no disk to move before.
+    if (!preview_.base_image) {
+        return;
+    }
+    if (KeyboardPlacement::is_arrow(event.type)) {
+        keyboard_.arrow(event.type, event.shift);
+    } else if (event.type == kKeyReturn) {
+        // Exactly a click on the pixel the last step showed the disk at.
+        dispatch({kEventControl, kPreviewControl, kTypeClick});
+    }
+}
+
+void Shell::load_path(const std::string& path) {
+    open_track(path);
+}
+
+void Shell::open_track(const std::optional<std::string>& given) {
+    // Every load passes here before the track it holds is replaced (the
+    // load button, the command line, a drop): a question about unsaved
+    // changes belongs here, before the dialog opens or the path is read.
+    const std::string path = given ? *given : dialogs_.choose_open_path(platform_.path_chooser());
+    dialogs_.load_path(*document_, path, platform_.files(), log_);
     if (document_->validate(log_)) {
         return;
     }
+    keyboard_.reset();
     preview::TextDrawer& font =
         caption_font_ ? *caption_font_ : static_cast<preview::TextDrawer&>(no_caption_font_);
     preview::render_track(*document_, preview_, font,
@@ -117,9 +145,12 @@ int Shell::shut_down() {
     return kExitOk;
 }
 
-int Shell::run() {
+int Shell::run(const std::optional<std::string>& start_path) {
     if (!start()) {
         return kExitStartFailed;
+    }
+    if (start_path) {
+        load_path(*start_path);
     }
     while (step()) {
     }

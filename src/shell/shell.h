@@ -8,8 +8,10 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "keyboardplacement.h"
 #include "preview/preview.h"
 #include "preview/previewview.h"
 #include "preview/textdrawer.h"
@@ -45,8 +47,13 @@ public:
     bool step();
     // Releases the images, the window and the caption font; the exit status.
     int shut_down();
-    // start(), step() until the close request, shut_down().
-    int run();
+    // start(), the track named on the command line if any (load_path),
+    // step() until the close request, shut_down().
+    int run(const std::optional<std::string>& start_path = std::nullopt);
+
+    // Loads a track from a path as a choice in the open dialog does, and
+    // shows it when it passes: the command line's path and a dropped file.
+    void load_path(const std::string& path);
 
     const TrackDocument& document() const { return *document_; }
     const preview::Preview& preview() const { return preview_; }
@@ -57,7 +64,9 @@ private:
     class ControlView;
 
     void dispatch(const PolledEvent& event);
-    void load_track();
+    void key(const PolledEvent& event);
+    // Every load: from the open dialog (no path given) or from a path.
+    void open_track(const std::optional<std::string>& given);
 
     ShellPlatform& platform_;
     std::ostream& errors_;
@@ -68,6 +77,7 @@ private:
     preview::NoTextDrawer no_caption_font_;
     StatusLog log_;
     TrackDialogs dialogs_{{}};
+    KeyboardPlacement keyboard_;
     std::unique_ptr<ControlView> view_;
 };
 

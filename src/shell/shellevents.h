@@ -2,12 +2,19 @@
 // the event types of a control event, as the shell's dispatch reads them.
 #pragma once
 
+#include <string>
+
 namespace rb::shell {
 
 // Event numbers.
 inline constexpr int kEventNone = 0;
 inline constexpr int kEventCloseRequest = 16;
 inline constexpr int kEventControl = 13100;
+// A key the shell's rules read, pressed while the main window is active,
+// whichever control has the focus: the key in type, Shift in shift.
+inline constexpr int kEventKey = 13200;
+// A file dropped onto the main window: its path in path.
+inline constexpr int kEventDrop = 13300;
 
 // Event types of a control event.
 inline constexpr int kTypeClick = 0;        // a push button pressed, or a left click on the image
@@ -16,11 +23,24 @@ inline constexpr int kTypeDoubleClick = 2;  // the second press of a left double
 inline constexpr int kTypeRightDoubleClick = 3;  // the second press of a right double click
 inline constexpr int kTypeDrag = 14002;  // left button held and moved past the drag distance
 
+// Keys of a key event. Tab, Shift+Tab and Space stay the backends' (the
+// focus cycle and the focused button).
+inline constexpr int kKeyLeft = 1;
+inline constexpr int kKeyRight = 2;
+inline constexpr int kKeyUp = 3;
+inline constexpr int kKeyDown = 4;
+inline constexpr int kKeyReturn = 5;
+
 struct PolledEvent {
     int number = kEventNone;
     // Meaningful for kEventControl only.
     int control = 0;
+    // The event type of a control event; the key of a key event.
     int type = 0;
+    // kEventKey: whether Shift was held.
+    bool shift = false;
+    // kEventDrop: the dropped file's path, as the system spells it.
+    std::string path{};
 
     bool operator==(const PolledEvent&) const = default;
 };

@@ -62,6 +62,10 @@ public:
     // Never waits; one event per call, kEventNone when nothing is pending.
     virtual PolledEvent poll_event() = 0;
     virtual ClientPoint pointer_position() = 0;
+    // The main window's screen density, in dots per inch: its client area,
+    // controls and pointer positions are the layout's grown by dpi / 96
+    // (dpiscale.h). 96 where the window system scales by itself.
+    virtual int window_dpi() { return 96; }
     virtual void sleep_milliseconds(int milliseconds) = 0;
 
     virtual PathChooser& path_chooser() = 0;

@@ -13,10 +13,18 @@ constexpr std::size_t kCancelledTargetLength = 4;
 
 void TrackDialogs::load(TrackDocument& document, PathChooser& chooser, FileAccess& files,
                         MessageSink& log) {
-    const std::string chosen = chooser.choose_open_path({std::string(kOpenTitle), start_folder_,
-                                                         std::string(kOpenFilterDescription),
-                                                         std::string(kTrackFilterPattern)});
-    document.load_path(chosen, files, log);
+    load_path(document, choose_open_path(chooser), files, log);
+}
+
+std::string TrackDialogs::choose_open_path(PathChooser& chooser) const {
+    return chooser.choose_open_path({std::string(kOpenTitle), start_folder_,
+                                     std::string(kOpenFilterDescription),
+                                     std::string(kTrackFilterPattern)});
+}
+
+void TrackDialogs::load_path(TrackDocument& document, const std::string& path, FileAccess& files,
+                             MessageSink& log) {
+    document.load_path(path, files, log);
     const TrackDocument::LoadOutcome outcome = document.last_load();
     if (outcome != TrackDocument::LoadOutcome::kTooLarge &&
         outcome != TrackDocument::LoadOutcome::kNotRegular) {

@@ -6,7 +6,10 @@ xdotool and reads the screen back with xwd: load a track through the real
 open-file dialog, compare the preview with `ringblocker-cli render` of the
 same track, hover and see the red disk and the coordinates, click to place
 a block, save under the proposed "_x" name, check the saved records, and
-close the window the way its close box does. Every wait polls with a
+close the window the way its close box does. Then once more with a track
+named on the command line: the preview without a dialog, the disk moved
+by the arrow keys from the map's centre, Return to place, and the saved
+bytes against `ringblocker-cli place` at the same pixel. Every wait polls with a
 deadline; Xvfb and the tool are ended on every way out, and die with this
 script if it is killed.
 """
@@ -181,11 +184,11 @@ class Desktop:
             raise Failure(f"{args[0]} failed: {done.stderr.strip()}")
         return done.stdout
 
-    def start_app(self, binary, cwd):
+    def start_app(self, binary, cwd, *args):
         # Its output goes to a file: a pipe nobody reads could fill and stall it.
         self.app_log = os.path.join(self.workdir, "ringblocker.log")
         with open(self.app_log, "wb") as log:
-            self.app = subprocess.Popen([binary], cwd=cwd, env=self.env,
+            self.app = subprocess.Popen([binary, *args], cwd=cwd, env=self.env,
                                         stdin=subprocess.DEVNULL, stdout=log,
                                         stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
 
@@ -587,6 +590,45 @@ def main():
         # Close the way the close box does; the tool ends with status 0.
         desktop.send_close_request(window)
         expect_clean_exit(desktop, "the close request")
+
+        # A track named on the command line, placed by keyboard.
+        keys_path = os.path.join(workdir, "keys.trk")
+        shutil.copyfile(track_path, keys_path)
+        desktop.start_app(args.app, workdir, "keys.trk")
+        window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+        try:
+            wait_for("the command line's track to match the render", map_matches)
+        except Failure:
+            raise Failure("the track named on the command line is not shown as rendered")
+        # The pointer rests in the window, off the map, while the keys work.
+        desktop.move(*screen(540, 700))
+        desktop.run("xdotool", "windowfocus", "--sync", str(window))
+        desktop.run("xdotool", "key", "Right", "Right", "Right", "shift+Down", "shift+Down")
+        kx, ky = 256 + 3, 256 + 20
+
+        def disk_at_keys():
+            shot = desktop.shot(window)
+            return shot if shot.pixel(px0 + kx, py0 + ky) == RED and \
+                shot.pixel(px0 + kx + radius + 3, py0 + ky) == reference.pixel(kx + radius + 3, ky) \
+                else None
+        wait_for("the disk moved by the keys", disk_at_keys)
+        desktop.run("xdotool", "key", "Return")
+        expected_path = os.path.join(workdir, "expected.trk")
+        subprocess.run([args.cli, "place", keys_path, str(kx), str(ky), "-o", expected_path],
+                       check=True, timeout=WAIT_SECONDS)
+        expected = open(expected_path, "rb").read()
+        desktop.move(*screen(*SAVE_BUTTON))
+        desktop.click()
+        dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "key", "Return")
+        keys_saved = os.path.join(workdir, "keys_x.trk")
+        wait_for("the keyboard's saved file", lambda: os.path.exists(keys_saved)
+                 and os.path.getsize(keys_saved) == len(expected))
+        if open(keys_saved, "rb").read() != expected:
+            raise Failure("the block placed by keyboard differs from place at the same pixel")
+        desktop.send_close_request(window)
+        expect_clean_exit(desktop, "the second close request")
         print("desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:

@@ -23,7 +23,7 @@ foreach(installed
     endif()
 endforeach()
 file(READ ${PREFIX}/share/applications/ringblocker.desktop entry)
-foreach(line "Exec=ringblocker" "Icon=ringblocker" "Name=Kestrova Ringblocker"
+foreach(line "Exec=ringblocker %f" "Icon=ringblocker" "Name=Kestrova Ringblocker"
              "MimeType=application/x-kestrova-track;")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)

@@ -8,6 +8,8 @@
 //     close X Y             a screen point on the close box (WM_NCHITTEST)
 //     style S exstyle E     the window's styles, hexadecimal
 //     focus N               the control number of the focused child, 0 for none
+//     control-N X Y W H     each child by its control number, client coordinates
+//     text-N TEXT           a static child's text, its line ends as " | "
 //   win32probe --name-box TITLE
 //     name-box TEXT         what the file dialog's file-name box holds
 // Exit status 0 found, 1 not found, 2 usage.
@@ -51,6 +53,37 @@ bool find_close_box(HWND window, const RECT& outer, const POINT& client_origin, 
     return false;
 }
 
+std::wstring text_of(HWND window) {
+    // WM_GETTEXT itself: GetWindowTextW does not ask another process's
+    // controls for their text.
+    std::wstring text(kMostTextUnits, L'\0');
+    const LRESULT length =
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return text;
+}
+
+BOOL CALLBACK describe_child(HWND child, LPARAM parent_value) {
+    const auto parent = reinterpret_cast<HWND>(parent_value);
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    const int number = GetDlgCtrlID(child);
+    std::printf("control-%d %ld %ld %ld %ld\n", number, r.left, r.top, r.right - r.left,
+                r.bottom - r.top);
+    wchar_t type[32] = {};
+    GetClassNameW(child, type, 32);
+    if (std::wstring(type) == L"Static") {
+        std::string text = utf8(text_of(child));
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at)) {
+            text.replace(at, 2, " | ");
+        }
+        std::printf("text-%d %s\n", number, text.c_str());
+    }
+    return TRUE;
+}
+
 int describe_window(HWND window) {
     RECT outer{};
     RECT client{};
@@ -76,6 +109,7 @@ int describe_window(HWND window) {
         focus = GetDlgCtrlID(gui.hwndFocus);
     }
     std::printf("focus %d\n", focus);
+    EnumChildWindows(window, describe_child, reinterpret_cast<LPARAM>(window));
     return 0;
 }
 
@@ -87,13 +121,7 @@ int describe_name_box(HWND dialog) {
     if (!box) {
         return 1;
     }
-    // WM_GETTEXT itself: GetWindowTextW does not ask another process's
-    // controls for their text.
-    std::wstring text(kMostTextUnits, L'\0');
-    const LRESULT length =
-        SendMessageW(box, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-    std::printf("name-box %s\n", utf8(text).c_str());
+    std::printf("name-box %s\n", utf8(text_of(box)).c_str());
     return 0;
 }
 
@@ -105,6 +133,9 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: win32probe [--name-box] TITLE\n", stderr);
         return 2;
     }
+    // Aware of every monitor's density, as the tool is: the system then
+    // tells the tool's real pixels rather than 96-dpi ones.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const HWND window = FindWindowW(nullptr, argv[argc - 1]);
     if (!window) {
         return 1;

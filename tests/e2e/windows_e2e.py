@@ -9,8 +9,15 @@ real "Datei wählen", the preview against ringblocker-cli.exe render of the
 same track, the red disk and the coordinates under the pointer, a click
 that places a block, a save under the proposed "_x" name whose bytes must
 equal ringblocker-cli.exe place at the same pixel, and the close box, after
-which the tool must end with status 0. Every wait polls with a deadline; the
-tool is ended on every way out.
+which the tool must end with status 0. Then with the track named on the
+command line: placed by the arrow keys and Return, against place at that
+pixel; and at 120, 144 and 192 dpi (the prefix's LogPixels, which Wine reads
+as each program starts): the client size and every control grown by
+dpi / 96, the preview the 96-dpi one grown by nearest neighbour (caption
+included), the coordinates of the image pixel under the pointer at known
+screen points, a click's block against place at that pixel, and the CLI's
+render byte for byte the same at 192 dpi as at 96. Every wait polls with a
+deadline; the tool is ended on every way out, and LogPixels is 96 again.
 """
 
 import argparse
@@ -43,7 +50,37 @@ COORDINATES = (10, 580, 150, 24)
 CAPTION_BOX = (30, 530, 482, 30)  # where the track's name is drawn
 WHITE = (255, 255, 255)
 WAIT_SECONDS = 20
-OVERALL_SECONDS = 150
+OVERALL_SECONDS = 270
+LAYOUT_DPI = 96
+# The layout's controls: number, x, y, width, height (shell/windowlayout.h).
+CONTROLS = {8: (10, 610, 400, 80), 9: (10, 580, 150, 24), 1: (10, 10, 512, 560),
+            11: (300, 580, 50, 24), 13: (400, 580, 50, 24)}
+DENSITIES = (120, 144, 192)
+
+
+def scaled(length, dpi):
+    """round(length x dpi / 96), halves up, as the tool grows its layout."""
+    return (2 * length * dpi + LAYOUT_DPI) // (2 * LAYOUT_DPI)
+
+
+def image_pixel(offset, dpi):
+    """The image pixel the screen pixel at offset shows."""
+    return offset * LAYOUT_DPI // dpi
+
+
+def grown(picture, dpi):
+    """The picture grown by nearest neighbour, as the preview control shows it."""
+    columns = [image_pixel(s, dpi) for s in range(scaled(picture.width, dpi))]
+    rows = []
+    for sy in range(scaled(picture.height, dpi)):
+        row = picture.rows[image_pixel(sy, dpi)]
+        rows.append(b"".join(row[3 * x:3 * x + 3] for x in columns))
+    return rows
+
+
+def set_logpixels(wine, dpi):
+    wine.check("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+               "REG_DWORD", "/d", str(dpi), "/f")
 
 
 def windows_path(path):
@@ -124,11 +161,37 @@ def main():
         if (reference.width, reference.height) != (512, 560):
             raise Failure(f"render gave {reference.width} x {reference.height}")
 
-        desktop.app_log = os.path.join(workdir, "ringblocker.log")
-        with open(desktop.app_log, "wb") as log:
-            desktop.app = subprocess.Popen([args.wine, args.app], cwd=workdir, env=desktop.env,
-                                           stdin=subprocess.DEVNULL, stdout=log,
-                                           stderr=subprocess.STDOUT)
+        def start_tool(*tool_args):
+            desktop.app_log = os.path.join(workdir, "ringblocker.log")
+            with open(desktop.app_log, "wb") as log:
+                desktop.app = subprocess.Popen([args.wine, args.app, *tool_args], cwd=workdir,
+                                               env=desktop.env, stdin=subprocess.DEVNULL,
+                                               stdout=log, stderr=subprocess.STDOUT)
+
+        def save_as_proposed(folder, expected):
+            """Save, Return in the dialog, and the file it wrote."""
+            dialog = wait_for("the save dialog",
+                              lambda: desktop.visible_window(f"^{SAVE_TITLE}$"))
+            desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+            desktop.run("xdotool", "key", "Return")
+            saved_path = os.path.join(folder, "e2etrack_x.trk")
+            wait_for("the saved file", lambda: os.path.exists(saved_path)
+                     and os.path.getsize(saved_path) == len(expected))
+            return open(saved_path, "rb").read()
+
+        def close_by_box(probed):
+            close_x, close_y = map(int, probed["close"])
+            desktop.move(close_x, close_y)
+            desktop.click()
+            expect_clean_exit(desktop, "its close box was clicked")
+
+        def track_in(folder):
+            os.makedirs(os.path.join(workdir, folder))
+            path = os.path.join(workdir, folder, "e2etrack.trk")
+            shutil.copyfile(track_path, path)
+            return path
+
+        start_tool()
         window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
 
         # Title, client size and corner, as X and as the system see them.
@@ -234,10 +297,96 @@ def main():
                                                  f"^{SAVE_TITLE}$"))
 
         # The close box ends the tool with status 0.
-        close_x, close_y = map(int, seen["close"])
-        desktop.move(close_x, close_y)
+        close_by_box(seen)
+        image_96 = loaded.crop(px0, py0, 512, 560)
+
+        # The track named on the command line, placed by keyboard: the
+        # pointer rests in the window off the map while the keys work.
+        keys_path = track_in("keys")
+        start_tool(windows_path(keys_path))
+        wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+        seen = wait_for("the probe to find the window", lambda: probe(wine, args.probe, TITLE))
+        wait_for("the command line's track to match the 96-dpi preview",
+                 lambda: desktop.shot(MAIN).crop(px0, py0, 512, 560).rows == image_96.rows)
+        desktop.move(*screen(540, 700))
+        desktop.run("xdotool", "windowfocus", "--sync", str(desktop.only_window(MAIN)))
+        desktop.run("xdotool", "key", "Right", "Right", "Right", "shift+Down", "shift+Down")
+        kx, ky = 256 + 3, 256 + 20
+        wait_for("the coordinates of the keys' disk",
+                 lambda: (probe(wine, args.probe, TITLE) or {}).get("text-9")
+                 == [str(kx), ",", str(ky)])
+        desktop.run("xdotool", "key", "Return")
+        wine.check(args.cli, "place", windows_path(keys_path), str(kx), str(ky), "-o",
+                   windows_path(expected_path))
+        expected = open(expected_path, "rb").read()
+        desktop.move(*screen(*SAVE_BUTTON))
         desktop.click()
-        expect_clean_exit(desktop, "its close box was clicked")
+        if save_as_proposed(os.path.dirname(keys_path), expected) != expected:
+            raise Failure("the block placed by keyboard differs from place at the same pixel")
+        close_by_box(seen)
+
+        # At other densities: the window grown, the image the same.
+        for dpi in DENSITIES:
+            set_logpixels(wine, dpi)
+            dpi_path = track_in(f"dpi{dpi}")
+            start_tool(windows_path(dpi_path))
+            wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+            seen = wait_for("the probe to find the window",
+                            lambda: probe(wine, args.probe, TITLE))
+            left, top, _, _ = map(int, seen["window"])
+            client_x, client_y, client_w, client_h = map(int, seen["client"])
+            if (client_w, client_h) != (scaled(550, dpi), scaled(720, dpi)):
+                raise Failure(f"{dpi} dpi: client size {client_w} x {client_h}")
+            if (left, top) != WINDOW_CORNER:
+                raise Failure(f"{dpi} dpi: window at {left}, {top}")
+            for number, rect in CONTROLS.items():
+                want = [scaled(v, dpi) for v in rect]
+                got = list(map(int, seen.get(f"control-{number}", [])))
+                if got != want:
+                    raise Failure(f"{dpi} dpi: control {number} at {got}, expected {want}")
+            corner = scaled(PREVIEW_AT[0], dpi)
+            gx0, gy0 = client_x - left + corner, client_y - top + corner
+            want_rows = grown(image_96, dpi)
+            side = len(want_rows[0]) // 3
+
+            def preview_grown():
+                shot = desktop.shot(MAIN)
+                got = shot.crop(gx0, gy0, side, len(want_rows)).rows
+                return shot if got == want_rows else None
+            try:
+                wait_for(f"the preview at {dpi} dpi to be the 96-dpi one grown", preview_grown)
+            except Failure:
+                shot = desktop.shot(MAIN)
+                shot.write_png(os.path.join(args.keep, f"e2e-windows-{dpi}dpi.png"))
+                got = shot.crop(gx0, gy0, side, len(want_rows)).rows
+                bad = [y for y in range(len(want_rows)) if got[y] != want_rows[y]]
+                raise Failure(f"{dpi} dpi: {len(bad)} preview rows differ, first {bad[:5]}")
+            # Screen points at offsets from the control's corner, each the
+            # image pixel floor(offset x 96 / dpi).
+            offsets = [(3, 4), (299, 2), (scaled(512, dpi) - 1, 301), (150, 301)]
+            for sx, sy in offsets:
+                x, y = image_pixel(sx, dpi), image_pixel(sy, dpi)
+                desktop.move(client_x + corner + sx, client_y + corner + sy)
+                wait_for(f"{dpi} dpi: the coordinates {x} , {y} at offset {sx}, {sy}",
+                         lambda: (probe(wine, args.probe, TITLE) or {}).get("text-9")
+                         == [str(x), ",", str(y)])
+            # A click there: the block of that image pixel.
+            desktop.click()
+            wine.check(args.cli, "place", windows_path(dpi_path), str(x), str(y), "-o",
+                       windows_path(expected_path))
+            expected = open(expected_path, "rb").read()
+            desktop.move(client_x + scaled(SAVE_BUTTON[0], dpi),
+                         client_y + scaled(SAVE_BUTTON[1], dpi))
+            desktop.click()
+            if save_as_proposed(os.path.dirname(dpi_path), expected) != expected:
+                raise Failure(f"{dpi} dpi: the clicked block differs from place at {x}, {y}")
+            close_by_box(seen)
+
+        # The CLI's render at 192 dpi is the 96-dpi one, byte for byte.
+        render_192 = os.path.join(workdir, "render-192.bmp")
+        wine.check(args.cli, "render", windows_path(track_path), windows_path(render_192))
+        if open(render_192, "rb").read() != open(reference_bmp, "rb").read():
+            raise Failure("the render at 192 dpi differs from the one at 96 dpi")
         print("windows desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:
@@ -248,6 +397,10 @@ def main():
         return 1
     finally:
         desktop.stop()
+        try:
+            set_logpixels(wine, LAYOUT_DPI)
+        except Failure as failure:
+            print(f"windows e2e: LogPixels not set back to 96: {failure}", file=sys.stderr)
         shutil.rmtree(workdir, ignore_errors=True)
 
 

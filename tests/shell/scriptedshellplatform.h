@@ -42,6 +42,8 @@ public:
     std::deque<Tick> ticks;
     std::string directory = "/home/kim/tracks";
     bool window_opens = true;
+    // The density the window reports; pointer positions are its pixels.
+    int dpi = 96;
 
     // What happened, in order: "poll", "sleep 5", "pointer", "open-dialog",
     // "save-dialog", "text N", "show N", "window", "control N", "font",
@@ -122,6 +124,7 @@ public:
         calls.emplace_back("pointer");
         return pointer_;
     }
+    int window_dpi() override { return dpi; }
     void sleep_milliseconds(int milliseconds) override {
         calls.push_back("sleep " + std::to_string(milliseconds));
     }

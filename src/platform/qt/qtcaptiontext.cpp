@@ -1,5 +1,6 @@
 // The caption font for the CLI over Qt: an offscreen GUI session that
-// lives as long as the drawer, and the Qt text drawer at the screen's dpi.
+// lives as long as the drawer, and the Qt text drawer at the caption's
+// one size, whatever the screen's density.
 #include "platform/captiontext.h"
 #include "qtguisession.h"
 #include "qttextdrawer.h"
@@ -10,7 +11,7 @@ namespace {
 
 class OffscreenCaptionText final : public preview::TextDrawer {
 public:
-    OffscreenCaptionText() : text_(session_.vertical_dpi()) {}
+    OffscreenCaptionText() : text_(kCaptionDpi) {}
     void draw_text(preview::Image& image, int x, int y, std::string_view text,
                    preview::Colour text_colour, preview::Colour background) override {
         text_.draw_text(image, x, y, text, text_colour, background);

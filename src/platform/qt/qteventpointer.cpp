@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QWindow>
+#include <QtMath>
 
 namespace rb::platform::qt {
 
@@ -25,13 +26,25 @@ std::optional<QPoint> EventPointer::position(QSize client) const {
     return position_;
 }
 
+namespace {
+
+// Where Qt scales the window (QT_SCALE_FACTOR), a position is the screen
+// pixel's divided by the factor: its whole part is the layout pixel that
+// screen pixel shows, as the preview's pixels are grown (rounding would
+// name the next pixel for half of the screen pixels at a factor of 2).
+QPoint layout_pixel(const QPointF& position) {
+    return QPoint(qFloor(position.x()), qFloor(position.y()));
+}
+
+}  // namespace
+
 bool EventPointer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_) {
         return false;
     }
     switch (event->type()) {
         case QEvent::Enter:
-            position_ = static_cast<QEnterEvent*>(event)->position().toPoint();
+            position_ = layout_pixel(static_cast<QEnterEvent*>(event)->position());
             break;
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
@@ -40,7 +53,7 @@ bool EventPointer::eventFilter(QObject* watched, QEvent* event) {
             // The window system reports motion to the window under the
             // pointer, or, while a button is held, to the window that had
             // the press, at a position that may lie outside it.
-            position_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+            position_ = layout_pixel(static_cast<QMouseEvent*>(event)->position());
             break;
         case QEvent::Leave:
         // A modal dialog takes the pointer events, the leave among them,

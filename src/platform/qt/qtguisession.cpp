@@ -6,8 +6,6 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "qttextdrawer.h"
-
 namespace rb::platform::qt {
 
 namespace {
@@ -59,10 +57,6 @@ GuiSession::~GuiSession() {
         qInstallMessageHandler(previous_handler);
         previous_handler = nullptr;
     }
-}
-
-int GuiSession::vertical_dpi() const {
-    return QtTextDrawer::primary_screen_dpi();
 }
 
 }  // namespace rb::platform::qt

@@ -16,10 +16,6 @@ public:
     GuiSession(const GuiSession&) = delete;
     GuiSession& operator=(const GuiSession&) = delete;
 
-    // The primary screen's logical vertical dots per inch, as the caption
-    // font takes it (QtTextDrawer::primary_screen_dpi).
-    int vertical_dpi() const;
-
 private:
     struct App;
     std::unique_ptr<App> app_;

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
@@ -45,6 +49,32 @@ QFont control_font() {
     return font;
 }
 
+// The bytes of the first local file a drop names, from the URI list's own
+// percent-encoded bytes: a name that is not UTF-8 stays its own name.
+// Nothing for a drop without a local file.
+std::optional<std::string> dropped_path(const QMimeData& mime) {
+    static const QByteArray kUriList = QByteArrayLiteral("text/uri-list");
+    static const QByteArray kFileScheme = QByteArrayLiteral("file://");
+    const QList<QByteArray> lines = mime.data(QString::fromLatin1(kUriList)).split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#')) {
+            continue;
+        }
+        if (!line.startsWith(kFileScheme)) {
+            return std::nullopt;
+        }
+        // file://HOST/path: the path begins at the first slash after the host.
+        const qsizetype slash = line.indexOf('/', kFileScheme.size());
+        if (slash < 0) {
+            return std::nullopt;
+        }
+        const QByteArray bytes = QByteArray::fromPercentEncoding(line.mid(slash));
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return std::nullopt;
+}
+
 QRect to_qrect(const shell::Rect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
@@ -56,6 +86,7 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       events_(events) {
     setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(true);
     setCursor(Qt::ArrowCursor);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
@@ -100,6 +131,8 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             // the focus when the window is activated, and no control may
             // have it then.
             button->setFocusPolicy(Qt::ClickFocus);
+            // A focused button would take the arrows as focus moves.
+            button->installEventFilter(this);
             buttons_.push_back(button);
             control = button;
             break;
@@ -153,6 +186,77 @@ bool MainWindow::focusNextPrevChild(bool next) {
     }
     buttons_[*target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+bool MainWindow::queue_key(const QKeyEvent& event) {
+    const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    const Qt::KeyboardModifiers others =
+        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (others != Qt::NoModifier) {
+        return false;
+    }
+    int key = 0;
+    switch (event.key()) {
+        case Qt::Key_Left:
+            key = shell::kKeyLeft;
+            break;
+        case Qt::Key_Right:
+            key = shell::kKeyRight;
+            break;
+        case Qt::Key_Up:
+            key = shell::kKeyUp;
+            break;
+        case Qt::Key_Down:
+            key = shell::kKeyDown;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            key = shell::kKeyReturn;
+            break;
+        default:
+            return false;
+    }
+    events_.push_key(key, shift);
+    return true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // With no button focused, the keys come to the window itself.
+    if (queue_key(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && queue_key(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() && dropped_path(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData() && dropped_path(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    if (!mime) {
+        return;
+    }
+    if (std::optional<std::string> path = dropped_path(*mime)) {
+        events_.push_drop(std::move(*path));
+        event->acceptProposedAction();
+    }
 }
 
 }  // namespace rb::platform::qt

@@ -7,7 +7,10 @@
 // number: static texts, push buttons (a press is queued as event type 0)
 // and image controls. Tab and Shift+Tab cycle the keyboard focus between
 // the push buttons in creation order, as the shell's focus cycle says,
-// also from no focus; nothing takes the focus by itself.
+// also from no focus; nothing takes the focus by itself. The arrow keys
+// and Return are queued as key events whatever has the focus (a button
+// does not act on them). A file dropped onto the window is queued as a
+// drop event with its path's bytes; of several, the first.
 #pragma once
 
 #include <QWidget>
@@ -45,10 +48,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The image control with this number; null when none was made.
     ImageControl* image_control(int control) const;
+    // Queues a key the shell reads; false for any other key.
+    bool queue_key(const QKeyEvent& event);
 
     shell::EventQueue& events_;
     // Children of the window, which ends them.

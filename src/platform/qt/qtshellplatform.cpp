@@ -58,7 +58,7 @@ char QtShellPlatform::path_separator() const {
 }
 
 std::unique_ptr<preview::TextDrawer> QtShellPlatform::create_caption_font() {
-    return std::make_unique<QtTextDrawer>(QtTextDrawer::primary_screen_dpi());
+    return std::make_unique<QtTextDrawer>(kCaptionDpi);
 }
 
 bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {

@@ -34,18 +34,6 @@ struct QtTextDrawer::Font {
     QFont font;
 };
 
-int QtTextDrawer::primary_screen_dpi() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return kDefaultDpi;
-    }
-    const double dpi = screen->logicalDotsPerInchY();
-    if (!(dpi >= 1.0) || dpi > kMaxSensibleDpi) {
-        return kDefaultDpi;
-    }
-    return static_cast<int>(std::lround(dpi));
-}
-
 QtTextDrawer::QtTextDrawer(int vertical_dpi) : font_(std::make_unique<Font>()) {
     QFont& font = font_->font;
     font.setFamilies(kCaptionFamilies);

@@ -22,10 +22,6 @@ public:
     QtTextDrawer(const QtTextDrawer&) = delete;
     QtTextDrawer& operator=(const QtTextDrawer&) = delete;
 
-    // The primary screen's logical vertical dots per inch, rounded; the
-    // default when there is no screen or it reports no sensible density.
-    static int primary_screen_dpi();
-
     // The caption font's rule (captionfont.h).
     static int character_height(int vertical_dpi) { return caption_character_height(vertical_dpi); }
 

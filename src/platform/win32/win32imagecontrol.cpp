@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "shell/dpiscale.h"
+
 namespace rb::platform::win32 {
 
 namespace {
@@ -44,8 +46,10 @@ bool ImageControl::register_class(HINSTANCE instance) {
     return RegisterClassExW(&type) != 0;
 }
 
-ImageControl::ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events)
-    : input_(number, events) {
+ImageControl::ImageControl(HWND parent, int number, const shell::Rect& layout_rect,
+                           EventQueue& events, int dpi)
+    : input_(number, events), dpi_(dpi) {
+    const shell::Rect rect = shell::scaled_rect(layout_rect, dpi_);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     if (!register_class(instance)) {
         return;
@@ -64,18 +68,34 @@ ImageControl::~ImageControl() {
     }
 }
 
+void ImageControl::grow_whole() {
+    if (!image_ || dpi_ == shell::kLayoutDpi) {
+        grown_.reset();
+        return;
+    }
+    const int width = shell::scaled_length(image_->width(), dpi_);
+    const int height = shell::scaled_length(image_->height(), dpi_);
+    if (!grown_ || grown_->width() != width || grown_->height() != height) {
+        grown_ = shell::scaled_image_size(*image_, dpi_);
+    }
+    shell::scale_into(*image_, *grown_, {0, 0, width - 1, height - 1}, dpi_);
+}
+
 void ImageControl::show_image(const preview::Image* image) {
     if (!window_) {
         return;
     }
     image_ = image;
     if (!image_) {
+        grown_.reset();
         InvalidateRect(window_, nullptr, TRUE);
         UpdateWindow(window_);
         return;
     }
+    grow_whole();
     if (!has_size_of(*image_)) {
-        SetWindowPos(window_, nullptr, 0, 0, image_->width(), image_->height(),
+        SetWindowPos(window_, nullptr, 0, 0, shell::scaled_length(image_->width(), dpi_),
+                     shell::scaled_length(image_->height(), dpi_),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     InvalidateRect(window_, nullptr, FALSE);
@@ -90,10 +110,16 @@ void ImageControl::show_change(const preview::Image& image, const preview::Pixel
         show_image(&image);
         return;
     }
+    preview::PixelRect part = changed;
+    if (grown_) {
+        part = shell::screen_part(changed, image, dpi_);
+        shell::scale_into(image, *grown_, part, dpi_);
+    }
+    const int width = grown_ ? grown_->width() : image.width();
+    const int height = grown_ ? grown_->height() : image.height();
     // What lies outside the change is on screen already.
-    const RECT area{std::max(0, changed.left), std::max(0, changed.top),
-                    std::min(image.width(), changed.right + 1),
-                    std::min(image.height(), changed.bottom + 1)};
+    const RECT area{std::max(0, part.left), std::max(0, part.top), std::min(width, part.right + 1),
+                    std::min(height, part.bottom + 1)};
     if (area.left >= area.right || area.top >= area.bottom) {
         return;
     }
@@ -101,10 +127,26 @@ void ImageControl::show_change(const preview::Image& image, const preview::Pixel
     UpdateWindow(window_);
 }
 
+void ImageControl::set_dpi(int dpi, const shell::Rect& layout_rect) {
+    if (!window_) {
+        return;
+    }
+    dpi_ = dpi;
+    const shell::Rect rect = shell::scaled_rect(layout_rect, dpi_);
+    SetWindowPos(window_, nullptr, rect.x, rect.y, rect.width, rect.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (image_) {
+        show_image(image_);
+    } else {
+        InvalidateRect(window_, nullptr, TRUE);
+    }
+}
+
 bool ImageControl::has_size_of(const preview::Image& image) const {
     RECT now{};
     GetClientRect(window_, &now);
-    return now.right == image.width() && now.bottom == image.height();
+    return now.right == shell::scaled_length(image.width(), dpi_) &&
+           now.bottom == shell::scaled_length(image.height(), dpi_);
 }
 
 LRESULT CALLBACK ImageControl::window_proc(HWND window, UINT message, WPARAM wparam,
@@ -184,13 +226,13 @@ void ImageControl::paint() {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window_, &paint);
     if (dc && image_) {
-        const BITMAPINFO info = describe(*image_);
+        const preview::Image& shown = grown_ ? *grown_ : *image_;
+        const BITMAPINFO info = describe(shown);
         // The whole image, clipped by the system to the part that needs
         // painting.
-        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(image_->width()),
-                          static_cast<DWORD>(image_->height()), 0, 0, 0,
-                          static_cast<UINT>(image_->height()), image_->pixels().data(), &info,
-                          DIB_RGB_COLORS);
+        SetDIBitsToDevice(
+            dc, 0, 0, static_cast<DWORD>(shown.width()), static_cast<DWORD>(shown.height()), 0, 0,
+            0, static_cast<UINT>(shown.height()), shown.pixels().data(), &info, DIB_RGB_COLORS);
     }
     EndPaint(window_, &paint);
 }

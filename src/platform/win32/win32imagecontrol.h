@@ -7,11 +7,17 @@
 // SM_CYDRAG) is the drag distance. While a press is held the control keeps
 // the pointer (SetCapture). Showing repaints before it returns: the whole image, or for a
 // change only the part that changed. With no image it shows the
-// window's face colour. The image is not owned: it must outlive its
-// showing. It never takes the keyboard focus.
+// window's face colour. At a density other than 96 dpi the control and the
+// image it shows are grown by dpi / 96, by nearest neighbour
+// (shell/dpiscale.h: the screen pixel at offset s shows image pixel
+// floor(s x 96 / dpi)), from a grown copy kept beside the image. The image
+// is not owned: it must outlive its showing. It never takes the keyboard
+// focus.
 #pragma once
 
 #include <windows.h>
+
+#include <optional>
 
 #include "preview/image.h"
 #include "preview/pixelrect.h"
@@ -31,7 +37,9 @@ public:
 
     // Creates the control as a child of parent with the control number as
     // its identifier; check created().
-    ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events);
+    // rect: the layout's, grown here by dpi / 96.
+    ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events,
+                 int dpi = 96);
     ~ImageControl();
     ImageControl(const ImageControl&) = delete;
     ImageControl& operator=(const ImageControl&) = delete;
@@ -46,13 +54,19 @@ public:
     // painted again, and nothing is compared. Any other image is shown as
     // show_image shows it.
     void show_change(const preview::Image& image, const preview::PixelRect& changed);
+    // The window moved to another density: the control is laid out and
+    // painted anew at it.
+    void set_dpi(int dpi, const shell::Rect& rect);
+    int dpi() const { return dpi_; }
 
 private:
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void paint();
-    // Whether the client area is the image's size.
+    // Whether the client area is the image's size, grown.
     bool has_size_of(const preview::Image& image) const;
+    // The grown copy made anew from the whole image.
+    void grow_whole();
     // Keeps the pointer while the input holds a press, lets it go after.
     void follow_holding();
 
@@ -60,6 +74,9 @@ private:
     // What the presses mean is the shell's rule; the messages only feed it.
     shell::ControlInput input_;
     const preview::Image* image_ = nullptr;
+    int dpi_ = 96;
+    // The image grown, while the density is not 96 dpi.
+    std::optional<preview::Image> grown_;
 };
 
 }  // namespace rb::platform::win32

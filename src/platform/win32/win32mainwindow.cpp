@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/dpiscale.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
 #include "win32resourceids.h"
@@ -50,17 +51,35 @@ bool MainWindow::register_class() {
 
 namespace {
 
+// The shell's keys and their virtual keys, in the shell's key order.
+constexpr WORD kShellKeys[][2] = {
+    {shell::kKeyLeft, VK_LEFT}, {shell::kKeyRight, VK_RIGHT},   {shell::kKeyUp, VK_UP},
+    {shell::kKeyDown, VK_DOWN}, {shell::kKeyReturn, VK_RETURN},
+};
+
 HACCEL tab_accelerators() {
-    ACCEL keys[] = {
+    std::vector<ACCEL> keys = {
         {FVIRTKEY, VK_TAB, MainWindow::kCommandNextButton},
         {FVIRTKEY | FSHIFT, VK_TAB, MainWindow::kCommandPreviousButton},
     };
-    return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    for (const auto& [key, vk] : kShellKeys) {
+        const auto command = static_cast<WORD>(MainWindow::kCommandKeys + 2 * key);
+        keys.push_back({FVIRTKEY, vk, command});
+        keys.push_back({FVIRTKEY | FSHIFT, vk, static_cast<WORD>(command + 1)});
+    }
+    return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+// The window's own density; 96 where the system does not tell.
+int dpi_of(HWND window) {
+    const UINT dpi = GetDpiForWindow(window);
+    return dpi >= 1 ? static_cast<int>(dpi) : shell::kLayoutDpi;
 }
 
 }  // namespace
 
-MainWindow::MainWindow(const shell::WindowSpec& spec, EventQueue& events) : events_(events) {
+MainWindow::MainWindow(const shell::WindowSpec& spec, EventQueue& events)
+    : events_(events), spec_(spec) {
     if (!register_class()) {
         return;
     }
@@ -75,6 +94,13 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, EventQueue& events) : even
     if (!window_) {
         return;
     }
+    // The window's density is known once it exists, on its monitor.
+    dpi_ = dpi_of(window_);
+    font_ = std::make_unique<ControlFont>(dpi_);
+    if (!client_fits()) {
+        fit_client();
+    }
+    DragAcceptFiles(window_, TRUE);
     // Visible before any control exists.
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
@@ -98,12 +124,13 @@ HWND MainWindow::control(int number) const {
 
 HWND MainWindow::create_child(const wchar_t* type, DWORD style, const shell::ControlSpec& spec) {
     const std::wstring text = to_utf16_lossy(spec.text);
-    HWND child = CreateWindowExW(0, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, spec.rect.x,
-                                 spec.rect.y, spec.rect.width, spec.rect.height, window_,
+    const shell::Rect rect = shell::scaled_rect(spec.rect, dpi_);
+    HWND child = CreateWindowExW(0, type, text.c_str(), WS_CHILD | WS_VISIBLE | style, rect.x,
+                                 rect.y, rect.width, rect.height, window_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.number)),
                                  this_program(), nullptr);
     if (child) {
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.handle()), TRUE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_->handle()), TRUE);
     }
     return child;
 }
@@ -129,7 +156,8 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             }
             break;
         case shell::ControlKind::kImage: {
-            auto image = std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_);
+            auto image =
+                std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_, dpi_);
             if (image->created()) {
                 child = image->window();
                 images_[spec.number] = std::move(image);
@@ -139,6 +167,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
     }
     if (child) {
         controls_[spec.number] = child;
+        layout_[spec.number] = spec.rect;
         UpdateWindow(child);
     }
 }
@@ -204,6 +233,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             command(wparam, lparam);
             return 0;
+        case WM_DROPFILES:
+            drop_files(reinterpret_cast<HDROP>(wparam));
+            return 0;
+        case WM_DPICHANGED:
+            change_dpi(LOWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+            return 0;
         case WM_ACTIVATE:
             // A button keeps the focus across a dialog or another window:
             // remembered when the window goes inactive, given back when it
@@ -239,6 +274,10 @@ void MainWindow::command(WPARAM wparam, LPARAM lparam) {
             move_focus(true);
         } else if (code == kFromAccelerator && id == kCommandPreviousButton) {
             move_focus(false);
+        } else if (code == kFromAccelerator && id >= kCommandKeys + 2 * shell::kKeyLeft &&
+                   id <= kCommandKeys + 2 * shell::kKeyReturn + 1) {
+            const int offset = id - kCommandKeys;
+            events_.push_key(offset / 2, offset % 2 == 1);
         }
         return;
     }
@@ -258,6 +297,75 @@ void MainWindow::move_focus(bool forward) {
     if (const auto next = shell::next_focus(focused, buttons_.size(), forward)) {
         SetFocus(buttons_[*next]);
     }
+}
+
+void MainWindow::drop_files(HDROP drop) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    if (count > 0) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+        const UINT copied = DragQueryFileW(drop, 0, path.data(), length + 1);
+        path.resize(copied);
+        if (copied > 0) {
+            events_.push_drop(to_utf8(path));
+        }
+    }
+    DragFinish(drop);
+}
+
+void MainWindow::fit_client() {
+    // The frame as it stands, which is the system's for this window, so
+    // the client area comes out exact whatever the frame's metrics are.
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &client);
+    const int frame_width = (outer.right - outer.left) - client.right;
+    const int frame_height = (outer.bottom - outer.top) - client.bottom;
+    SetWindowPos(window_, nullptr, 0, 0,
+                 shell::scaled_length(spec_.client_width, dpi_) + frame_width,
+                 shell::scaled_length(spec_.client_height, dpi_) + frame_height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool MainWindow::client_fits() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return client.right == shell::scaled_length(spec_.client_width, dpi_) &&
+           client.bottom == shell::scaled_length(spec_.client_height, dpi_);
+}
+
+void MainWindow::change_dpi(int dpi, const RECT* suggested) {
+    if (dpi < 1) {
+        return;
+    }
+    dpi_ = dpi;
+    auto font = std::make_unique<ControlFont>(dpi_);
+    for (const auto& [number, child] : controls_) {
+        const shell::Rect& layout = layout_.at(number);
+        if (const auto image = images_.find(number); image != images_.end()) {
+            image->second->set_dpi(dpi_, layout);
+            continue;
+        }
+        const shell::Rect rect = shell::scaled_rect(layout, dpi_);
+        SetWindowPos(child, nullptr, rect.x, rect.y, rect.width, rect.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font->handle()), TRUE);
+    }
+    // The children no longer use the old font.
+    font_ = std::move(font);
+    if (suggested) {
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Where the system's frame at the new density is not the one the
+    // suggestion counted with (Wine keeps the system's), the client area
+    // still gets its size.
+    if (!client_fits()) {
+        fit_client();
+    }
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 }  // namespace rb::platform::win32

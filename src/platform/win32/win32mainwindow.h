@@ -13,10 +13,19 @@
 // presses the focused button (the button's own handling). A button that has
 // the focus has it again when the window is active again after a dialog or
 // another window; with no button focused, no control has it. Everything runs
-// on the thread that made the window.
+// on the thread that made the window. The arrow keys and Return, with or
+// without Shift, go through the same table and are queued as key events,
+// whatever has the focus. Files dropped onto the window (DragAcceptFiles)
+// are queued as a drop event with the first one's path. At a density other
+// than 96 dpi (the window's own, per monitor) the client area, the
+// controls and their font are the layout's grown by dpi / 96; when the
+// window moves to another density (WM_DPICHANGED) it is laid out anew and
+// takes the rectangle the system suggests.
 #pragma once
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <map>
 #include <memory>
@@ -39,6 +48,9 @@ public:
     // Commands of the accelerator table; far from every control number.
     static constexpr WORD kCommandNextButton = 0x7F01;
     static constexpr WORD kCommandPreviousButton = 0x7F02;
+    // Key k of the shell's keys (shellevents.h): kCommandKeys + 2 k, and
+    // one more with Shift.
+    static constexpr WORD kCommandKeys = 0x7F10;
 
     // Opens the window; check window().
     MainWindow(const shell::WindowSpec& spec, EventQueue& events);
@@ -50,7 +62,9 @@ public:
     HWND window() const { return window_; }
     // The child with this control number; null when none was made.
     HWND control(int number) const;
-    HFONT control_font() const { return font_.handle(); }
+    HFONT control_font() const { return font_->handle(); }
+    // The density the window is laid out for.
+    int dpi() const { return dpi_; }
 
     void create_control(const shell::ControlSpec& spec);
     // Static texts only; the text is shown before the call returns.
@@ -70,12 +84,22 @@ private:
     void command(WPARAM wparam, LPARAM lparam);
     void move_focus(bool forward);
     HWND create_child(const wchar_t* type, DWORD style, const shell::ControlSpec& spec);
+    void drop_files(HDROP drop);
+    // The client area at dpi_, the window's corner where it is.
+    void fit_client();
+    bool client_fits() const;
+    // The window's new density: font, controls and client area anew.
+    void change_dpi(int dpi, const RECT* suggested);
 
     EventQueue& events_;
     HWND window_ = nullptr;
     HACCEL accelerators_ = nullptr;
-    ControlFont font_;
+    int dpi_ = 96;
+    shell::WindowSpec spec_;
+    std::unique_ptr<ControlFont> font_;
     std::map<int, HWND> controls_;
+    // The layout's rectangles, to lay the controls out anew.
+    std::map<int, shell::Rect> layout_;
     std::map<int, std::wstring> texts_;
     std::map<int, std::unique_ptr<ImageControl>> images_;
     // In creation order, which is the order Tab visits them.

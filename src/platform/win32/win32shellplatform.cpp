@@ -99,6 +99,10 @@ shell::ClientPoint Win32ShellPlatform::pointer_position() {
     return {static_cast<int>(at.x), static_cast<int>(at.y)};
 }
 
+int Win32ShellPlatform::window_dpi() {
+    return window_ ? window_->dpi() : 96;
+}
+
 void Win32ShellPlatform::sleep_milliseconds(int milliseconds) {
     if (milliseconds > 0) {
         Sleep(static_cast<DWORD>(milliseconds));

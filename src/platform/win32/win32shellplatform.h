@@ -40,6 +40,7 @@ public:
                            const preview::PixelRect& changed) override;
     shell::PolledEvent poll_event() override;
     shell::ClientPoint pointer_position() override;
+    int window_dpi() override;
     void sleep_milliseconds(int milliseconds) override;
     PathChooser& path_chooser() override { return chooser_; }
     FileAccess& files() override { return *files_; }

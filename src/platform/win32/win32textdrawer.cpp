@@ -49,16 +49,6 @@ private:
 
 }  // namespace
 
-int Win32TextDrawer::screen_dpi() {
-    const HDC screen = GetDC(nullptr);
-    if (screen == nullptr) {
-        return kDefaultDpi;
-    }
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi >= 1 && dpi <= kMaxSensibleDpi ? dpi : kDefaultDpi;
-}
-
 Win32TextDrawer::Win32TextDrawer(int vertical_dpi) {
     // A negative height asks for the character height, not the cell height.
     font_ = CreateFontW(-character_height(vertical_dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,

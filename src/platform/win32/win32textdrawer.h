@@ -22,9 +22,6 @@ public:
     Win32TextDrawer(const Win32TextDrawer&) = delete;
     Win32TextDrawer& operator=(const Win32TextDrawer&) = delete;
 
-    // LOGPIXELSY of the screen: the system's density for a program that
-    // declares itself DPI-aware, 96 for one that does not.
-    static int screen_dpi();
     // The caption font's rule (captionfont.h).
     static int character_height(int vertical_dpi) { return caption_character_height(vertical_dpi); }
 

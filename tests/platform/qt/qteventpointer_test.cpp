@@ -147,6 +147,25 @@ TEST(EventPointer, TheClientSizeAskedForDecidesWhatIsInside) {
     EXPECT_EQ(pointer.position(QSize(301, 300)), std::nullopt);
 }
 
+TEST(EventPointer, AScaledWindowsPositionIsThePixelItFallsIn) {
+    // At a scale factor of 2 or 1.5 the screen pixel at offset s reports
+    // s / factor: its whole part, never the next pixel.
+    QWindow window;
+    const EventPointer pointer(window);
+    const std::vector<std::pair<QPointF, QPoint>> cases = {
+        {{10.5, 20.5}, {10, 20}},
+        {{10.0, 0.75}, {10, 0}},
+        {{11.0 / 1.5, 13.0 / 1.5}, {7, 8}},
+        {{511.99, 559.5}, {511, 559}},
+    };
+    for (const auto& [at, expected] : cases) {
+        QMouseEvent move(QEvent::MouseMove, at, at + QPointF(1000, 1000), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &move);
+        EXPECT_EQ(pointer.position(kClient), expected) << at.x() << ", " << at.y();
+    }
+}
+
 TEST(EventPointer, TheWindowMayGoFirst) {
     auto window = std::make_unique<QWindow>();
     auto pointer = std::make_unique<EventPointer>(*window);

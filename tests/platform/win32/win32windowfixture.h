@@ -23,7 +23,7 @@ protected:
     void TearDown() override;
 
     // Polls until nothing has been pending for a while; the events polled
-    // that the shell acts on (close requests and control events).
+    // that the shell acts on (close requests, control, key and drop events).
     std::vector<shell::PolledEvent> settle();
 
     HWND control(int number) const { return platform.control(number); }
