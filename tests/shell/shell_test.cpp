@@ -10,6 +10,7 @@
 
 #include "preview/colour.h"
 #include "scriptedshellplatform.h"
+#include "shelltracks.h"
 #include "support/trackbuilder.h"
 #include "track/bytefields.h"
 #include "track/messages.h"
@@ -18,9 +19,12 @@
 namespace rb::shell {
 namespace {
 
+using testing::colour_at;
+using testing::green_track;
 using testing::RunPair;
 using testing::ScriptedShellPlatform;
 using testing::TrackBuilder;
+using testing::wrong_version_track;
 
 constexpr ClientPoint kOffWindow{-1, -1};
 // Client positions: the preview control's top-left pixel is at (10, 10).
@@ -32,25 +36,6 @@ constexpr preview::Colour kGreen{145, 202, 91};  // terrain code 2
 constexpr preview::Colour kRed{255, 0, 0};       // the placement disk
 constexpr std::uint8_t kScale = 200;             // placement radius (8800 / 200) / 2 = 22
 constexpr int kRadius = 22;
-
-// A track whose whole map is terrain code 2, at scale divisor 200.
-std::vector<std::uint8_t> green_track() {
-    TrackBuilder b;
-    b.scale_divisor = kScale;
-    b.runs.assign(64, RunPair{2, 4095});
-    b.runs.push_back(RunPair{2, 64});  // 64 x 4095 + 64 = 512 x 512
-    return b.build();
-}
-
-std::vector<std::uint8_t> wrong_version_track() {
-    TrackBuilder b;
-    b.version = 262;
-    return b.build();
-}
-
-preview::Colour colour_at(const preview::Image& image, int x, int y) {
-    return preview::Colour::from_pixel(image.pixel(x, y));
-}
 
 // The (x, y) of every kind-13 record behind the first `skip` records.
 std::vector<std::pair<int, int>> office_blocks(std::span<const std::uint8_t> doc,

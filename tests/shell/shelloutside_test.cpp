@@ -10,15 +10,19 @@
 #include "scriptedshellplatform.h"
 #include "shell/dpiscale.h"
 #include "shell/shell.h"
+#include "shelltracks.h"
 #include "support/trackbuilder.h"
 #include "track/messages.h"
 
 namespace rb::shell {
 namespace {
 
+using testing::colour_at;
+using testing::green_track;
 using testing::RunPair;
 using testing::ScriptedShellPlatform;
 using testing::TrackBuilder;
+using testing::wrong_version_track;
 
 constexpr ClientPoint kOffWindow{-1, -1};
 constexpr ClientPoint kOnLoadButton{300, 590};
@@ -28,24 +32,6 @@ constexpr ClientPoint at_pixel(int px, int py) {
 
 constexpr preview::Colour kGreen{145, 202, 91};
 constexpr preview::Colour kRed{255, 0, 0};
-
-std::vector<std::uint8_t> green_track() {
-    TrackBuilder b;
-    b.scale_divisor = 200;
-    b.runs.assign(64, RunPair{2, 4095});
-    b.runs.push_back(RunPair{2, 64});
-    return b.build();
-}
-
-std::vector<std::uint8_t> wrong_version_track() {
-    TrackBuilder b;
-    b.version = 262;
-    return b.build();
-}
-
-preview::Colour colour_at(const preview::Image& image, int x, int y) {
-    return preview::Colour::from_pixel(image.pixel(x, y));
-}
 
 // One shell over its own scripted window system with a few tracks.
 struct Session {

@@ -2,43 +2,19 @@
 // nothing buffers or translates the bytes.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-
 #include "platform/standardstreams.h"
+#include "platform/streamloops.h"
 #include "systemreason.h"
 
 namespace rb::platform {
 
-namespace {
-
-constexpr std::size_t kChunk = 64 * 1024;
-
-}  // namespace
-
 StreamBytes read_standard_input(std::size_t limit) {
-    StreamBytes result;
-    while (result.bytes.size() < limit) {
-        const std::size_t before = result.bytes.size();
-        const std::size_t want = std::min(kChunk, limit - before);
-        result.bytes.resize(before + want);
-        const ssize_t got = ::read(STDIN_FILENO, result.bytes.data() + before, want);
-        if (got < 0 && errno == EINTR) {
-            result.bytes.resize(before);
-            continue;
-        }
-        if (got < 0) {
-            result.bytes.resize(before);
-            result.error = posix::system_reason(errno);
-            return result;
-        }
-        result.bytes.resize(before + static_cast<std::size_t>(got));
-        if (got == 0) {
-            break;
-        }
-    }
-    result.ok = true;
-    return result;
+    return read_up_to(
+        limit,
+        [](std::uint8_t* into, std::size_t count) -> long {
+            return ::read(STDIN_FILENO, into, count);
+        },
+        posix::system_reason);
 }
 
 bool standard_output_is_terminal() {
@@ -46,19 +22,12 @@ bool standard_output_is_terminal() {
 }
 
 bool write_standard_output(std::span<const std::uint8_t> bytes, std::string& error) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            error = posix::system_reason(put < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return write_all(
+        bytes,
+        [](const std::uint8_t* from, std::size_t count) -> long {
+            return ::write(STDOUT_FILENO, from, count);
+        },
+        posix::system_reason, error);
 }
 
 }  // namespace rb::platform

@@ -12,12 +12,11 @@
 #include <cstring>
 
 #include "platform/standardstreams.h"
+#include "platform/streamloops.h"
 
 namespace rb::platform {
 
 namespace {
-
-constexpr unsigned kChunk = 64 * 1024;
 
 std::string reason(int error) {
     return std::strerror(error);
@@ -32,23 +31,12 @@ StreamBytes read_standard_input(std::size_t limit) {
         result.error = "no standard input";
         return result;
     }
-    while (result.bytes.size() < limit) {
-        const std::size_t before = result.bytes.size();
-        const auto want = static_cast<unsigned>(std::min<std::size_t>(kChunk, limit - before));
-        result.bytes.resize(before + want);
-        const int got = _read(in, result.bytes.data() + before, want);
-        if (got < 0) {
-            result.bytes.resize(before);
-            result.error = reason(errno);
-            return result;
-        }
-        result.bytes.resize(before + static_cast<std::size_t>(got));
-        if (got == 0) {
-            break;
-        }
-    }
-    result.ok = true;
-    return result;
+    return read_up_to(
+        limit,
+        [in](std::uint8_t* into, std::size_t count) -> long {
+            return _read(in, into, static_cast<unsigned>(count));
+        },
+        reason);
 }
 
 bool standard_output_is_terminal() {
@@ -65,17 +53,12 @@ bool write_standard_output(std::span<const std::uint8_t> bytes, std::string& err
         error = "no standard output";
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const auto want = static_cast<unsigned>(std::min<std::size_t>(kChunk, bytes.size() - done));
-        const int put = _write(out, bytes.data() + done, want);
-        if (put <= 0) {
-            error = reason(put < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return write_all(
+        bytes,
+        [out](const std::uint8_t* from, std::size_t count) -> long {
+            return _write(out, from, static_cast<unsigned>(count));
+        },
+        reason, error);
 }
 
 }  // namespace rb::platform
