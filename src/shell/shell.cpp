@@ -97,8 +97,8 @@ void Shell::dispatch(const PolledEvent& event) {
 }
 
 void Shell::load_track() {
-    dialogs_.load(*document_, platform_.path_chooser(), platform_.files(), log_);
-    if (document_->validate(log_)) {
+    if (!dialogs_.load(*document_, platform_.path_chooser(), platform_.files(), log_)) {
+        // Refused or cancelled: the shown track stays, with its marks.
         return;
     }
     preview::TextDrawer& font =

@@ -26,18 +26,20 @@ public:
     // start_folder is where the first open-file dialog starts.
     explicit TrackDialogs(std::string start_folder) : start_folder_(std::move(start_folder)) {}
 
-    // Lets the user choose a track and loads it. A cancel loads the empty
-    // path, which names no file: the document's loaded path becomes empty.
-    // The next open dialog starts in the folder of the path chosen, also
-    // after a cancel, but not when a file is there and was not read (too
-    // large, a pipe or a device): then it starts where it did.
-    void load(TrackDocument& document, PathChooser& chooser, FileAccess& files, MessageSink& log);
+    // Lets the user choose a track and loads it, all or nothing (see
+    // TrackDocument::load_whole): true when the chosen file became the
+    // document. A cancel changes nothing and says nothing. The next open
+    // dialog starts in the folder of the path chosen, but not after a
+    // cancel nor when a file is there and was not read (too large, a pipe
+    // or a device): then it starts where it did.
+    bool load(TrackDocument& document, PathChooser& chooser, FileAccess& files, MessageSink& log);
 
     // Proposes the loaded name with "_x" in the loaded file's folder, adds
     // ".trk" to a chosen name without it, and saves the document there.
     // Before any load has read a file: "Problem: kein Track geladen", no
     // dialog. A cancel (a chosen name of the bare extension) writes nothing.
-    void save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
+    // True when the file now holds the document, flushed.
+    bool save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
               MessageSink& log) const;
 
     const std::string& start_folder() const { return start_folder_; }

@@ -182,9 +182,9 @@ TEST_F(ShellTest, EachIterationPollsSleepsDispatchesThenTracksThePointer) {
     platform.control_event(kSaveButton, kTypeClick, kOffWindow);
     run_ticks();
     const std::vector<std::string> expected = {
-        "poll", "sleep 5", "pointer",                            // nothing pending
-        "poll", "sleep 5", "open-dialog", "text 8",  "pointer",  // load: cancelled, invalid
-        "poll", "sleep 5", "text 8",      "pointer",             // save: no track to save
+        "poll", "sleep 5", "pointer",                 // nothing pending
+        "poll", "sleep 5", "open-dialog", "pointer",  // load: cancelled, nothing said
+        "poll", "sleep 5", "text 8",      "pointer",  // save: no track to save
     };
     EXPECT_EQ(platform.calls, expected);
     EXPECT_EQ(log_line(5), "Problem: kein Track geladen");
@@ -216,17 +216,16 @@ TEST_F(ShellTest, ControlEventsOfOtherControlsAndOtherTrafficAreIgnored) {
     EXPECT_EQ(log_line(5), "ready...");
 }
 
-TEST_F(ShellTest, ACancelledFirstLoadLogsWrongVersionAndDrawsNothing) {
+TEST_F(ShellTest, ACancelledFirstLoadSaysNothingAndDrawsNothing) {
     start();
     load("");
-    EXPECT_EQ(log_line(5), "Problem: falsche Version");
-    EXPECT_EQ(log_line(4), "ready...");
+    EXPECT_EQ(log_line(5), "ready...");
     EXPECT_FALSE(shell.preview().base_image.has_value());
     EXPECT_EQ(platform.shown.count(kPreviewControl), 0u);
-    EXPECT_EQ(shell.dialogs().start_folder(), "");
+    EXPECT_EQ(shell.dialogs().start_folder(), "/home/kim/tracks/");
 }
 
-TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaption) {
+TEST_F(ShellTest, ALoadRendersTheTrackAndACancelOrARefusalLeavesTheScreenAsItWas) {
     start();
     load("/t/alpine.trk");
     ASSERT_TRUE(shell.preview().base_image.has_value());
@@ -237,24 +236,34 @@ TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaptio
     ASSERT_FALSE(platform.captions.empty());
     EXPECT_EQ(platform.captions.back(), "alpine");
     EXPECT_EQ(shell.dialogs().start_folder(), "/t/");
+    hover(at_pixel(40, 40));
+    click(at_pixel(40, 40));
+    hover(kOffWindow);
+    const preview::Image base = *shell.preview().base_image;
+    const std::vector<std::uint8_t> bytes(shell.document().document().begin(),
+                                          shell.document().document().end());
 
-    const std::size_t shows_before = platform.shown_pixels.size();
-    const std::size_t captions_before = platform.captions.size();
-    load("");
-    EXPECT_EQ(log_line(5), "ready...") << "a cancel after a valid track logs nothing";
-    EXPECT_GT(platform.shown_pixels.size(), shows_before) << "rendered again";
-    EXPECT_EQ(colour_at(*platform.shown_pixels.back(), 256, 256), kGreen);
-    // The caption comes from the now empty loaded path.
-    for (std::size_t i = captions_before; i < platform.captions.size(); ++i) {
-        EXPECT_EQ(platform.captions[i], "");
+    for (const char* answer : {"", "/t/broken.trk", "/t/nothere"}) {
+        SCOPED_TRACE(answer);
+        const std::size_t shows_before = platform.shown_pixels.size();
+        const std::size_t captions_before = platform.captions.size();
+        platform.take_calls();
+        load(answer);
+        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "show 1"), 0);
+        EXPECT_EQ(platform.shown_pixels.size(), shows_before) << "nothing drawn anew";
+        EXPECT_EQ(platform.captions.size(), captions_before);
+        EXPECT_EQ(*shell.preview().base_image, base) << "the mark stays";
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), shell.document().document().begin()));
+        EXPECT_EQ(shell.document().document_length(), bytes.size());
+        EXPECT_EQ(shell.document().loaded_path(), "/t/alpine.trk");
     }
-    EXPECT_EQ(shell.dialogs().start_folder(), "");
+    EXPECT_EQ(log_line(3), "ready...") << "the cancel said nothing";
+    EXPECT_EQ(log_line(4), "Problem: falsche Version");
+    EXPECT_EQ(log_line(5), "Problem: Datei nicht lesbar");
 
     load("/t/alpine.trk");
-    ASSERT_EQ(platform.chooser.open_requests.size(), 3u);
+    ASSERT_EQ(platform.chooser.open_requests.size(), 5u);
     EXPECT_EQ(platform.chooser.open_requests[1].initial_path, "/t/");
-    EXPECT_EQ(platform.chooser.open_requests[2].initial_path, "")
-        << "after a cancel the dialog starts in the platform's default folder";
     EXPECT_EQ(platform.captions.back(), "alpine");
 }
 
@@ -361,23 +370,22 @@ TEST_F(ShellTest, ClicksOffTheMapRightClicksDoubleClicksAndDragsPlaceNothing) {
     EXPECT_EQ(colour_at(*shell.preview().base_image, 100, 100), kGreen);
 }
 
-TEST_F(ShellTest, AfterAFailedLoadClicksDoNothingUntilATrackPassesAgain) {
+TEST_F(ShellTest, AfterARefusedLoadClicksPlaceOnTheShownTrackAndSaveSavesIt) {
     start();
     load("/t/alpine.trk");
     hover(at_pixel(50, 60));
     load("/t/broken.trk");
     EXPECT_EQ(log_line(5), "Problem: falsche Version");
-    const std::size_t broken_length = shell.document().document_length();
-    const preview::Image base_before = *shell.preview().base_image;
-    hover(at_pixel(50, 60));
-    click(at_pixel(50, 60));
-    EXPECT_EQ(shell.document().document_length(), broken_length);
-    EXPECT_EQ(*shell.preview().base_image, base_before) << "no mark for a refused click";
-
-    load("/t/alpine.trk");
     hover(at_pixel(50, 60));
     click(at_pixel(50, 60));
     EXPECT_EQ(shell.document().document_length(), green_track().size() + 168);
+    EXPECT_EQ(colour_at(*shell.preview().base_image, 50, 60), kRed);
+    platform.chooser.answers.push_back("/t/alpine_x.trk");
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    EXPECT_EQ(log_line(5), "alpine_x.trk gespeichert");
+    EXPECT_EQ(platform.memory_files.files["/t/alpine_x.trk"].bytes.size(),
+              green_track().size() + 168);
 }
 
 TEST_F(ShellTest, ARefusedInsertionLogsAndKeepsNoMark) {
