@@ -14,7 +14,9 @@ namespace rb::shell {
 class EventQueue {
 public:
     void push(PolledEvent event) { events_.push_back(event); }
-    void push_control(int control, int type) { push({kEventControl, control, type}); }
+    void push_control(int control, int type, int x = -1, int y = -1) {
+        push({kEventControl, control, type, x, y});
+    }
     // The oldest event, or none.
     std::optional<PolledEvent> pop() {
         if (events_.empty()) {

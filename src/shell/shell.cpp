@@ -72,6 +72,10 @@ bool Shell::step() {
     platform_.sleep_milliseconds(kSleepMilliseconds);
     if (event.number == kEventControl) {
         dispatch(event);
+    } else if (event.number == kEventUndo) {
+        preview::undo_placement(preview_, *document_, view_.get());
+    } else if (event.number == kEventRedo) {
+        preview::redo_placement(preview_, *document_, log_, view_.get());
     }
     const ClientPoint pointer = platform_.pointer_position();
     preview::pointer_tracking_step(pointer.x, pointer.y, preview_, *view_);
@@ -87,8 +91,10 @@ void Shell::dispatch(const PolledEvent& event) {
             dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_);
             break;
         case kPreviewControl:
-            if (event.type == kTypeClick && preview_.display_image) {
-                preview::place_round_office_block(preview_, *document_, log_);
+            if (event.type == kTypeClick) {
+                // Where the button went down, whatever the pointer did since.
+                preview::place_round_office_block_at(preview_, *document_, event.x, event.y, log_,
+                                                     view_.get());
             }
             break;
         default:
@@ -105,6 +111,7 @@ void Shell::load_track() {
         caption_font_ ? *caption_font_ : static_cast<preview::TextDrawer&>(no_caption_font_);
     preview::render_track(*document_, preview_, font,
                           [this](const preview::Image* image) { view_->show_image(image); });
+    preview::start_history(preview_);
 }
 
 int Shell::shut_down() {

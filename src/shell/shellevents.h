@@ -8,6 +8,9 @@ namespace rb::shell {
 inline constexpr int kEventNone = 0;
 inline constexpr int kEventCloseRequest = 16;
 inline constexpr int kEventControl = 13100;
+// Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z: whatever has the focus in the main window.
+inline constexpr int kEventUndo = 13101;
+inline constexpr int kEventRedo = 13102;
 
 // Event types of a control event.
 inline constexpr int kTypeClick = 0;        // a push button pressed, or a left click on the image
@@ -21,6 +24,10 @@ struct PolledEvent {
     // Meaningful for kEventControl only.
     int control = 0;
     int type = 0;
+    // Where the press that made a click, double click or drag went down,
+    // in the control's own pixels; -1 where no press made the event.
+    int x = -1;
+    int y = -1;
 
     bool operator==(const PolledEvent&) const = default;
 };

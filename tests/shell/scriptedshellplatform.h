@@ -66,6 +66,12 @@ public:
     void control_event(int control, int type, shell::ClientPoint pointer) {
         tick({shell::kEventControl, control, type}, pointer);
     }
+    // A press on the preview control at client position press (the control
+    // reports it in its own pixels); the pointer is at pointer by then.
+    void preview_press(int type, shell::ClientPoint press, shell::ClientPoint pointer) {
+        tick({shell::kEventControl, shell::kPreviewControl, type, press.x - 10, press.y - 10},
+             pointer);
+    }
     void idle(shell::ClientPoint pointer) { tick({}, pointer); }
 
     std::string current_directory() override {

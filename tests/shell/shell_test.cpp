@@ -90,8 +90,9 @@ protected:
         platform.control_event(kLoadButton, kTypeClick, pointer);
         run_ticks();
     }
-    void click(ClientPoint pointer_after, int type = kTypeClick) {
-        platform.control_event(kPreviewControl, type, pointer_after);
+    // A press at the pointer's position, handled while it is still there.
+    void click(ClientPoint at, int type = kTypeClick) {
+        platform.preview_press(type, at, at);
         run_ticks();
     }
     void hover(ClientPoint pointer) {
@@ -321,24 +322,41 @@ TEST_F(ShellTest, AClickBeforeAnyPreviewChangesNothing) {
     EXPECT_EQ(log_line(5), "ready...");
 }
 
-TEST_F(ShellTest, ALeftClickPlacesAtThePositionOfThePreviousTrackingStep) {
+TEST_F(ShellTest, ALeftClickPlacesWhereTheButtonWentDownWhateverThePointerDidSince) {
     start();
     load("/t/alpine.trk");
     const std::size_t loaded_length = shell.document().document_length();
-    hover(at_pixel(120, 37));
-    click(at_pixel(300, 300));  // the pointer moved on before the click was handled
+    hover(at_pixel(300, 300));
+    // Pressed at (120, 37); the pointer moved on before it was handled.
+    platform.preview_press(kTypeClick, at_pixel(120, 37), at_pixel(300, 300));
+    run_ticks();
     EXPECT_EQ(shell.document().document_length(), loaded_length + 168);
     const auto blocks =
         office_blocks(shell.document().document(),
                       static_cast<std::size_t>(shell.document().positions().object_table_position));
     ASSERT_EQ(blocks.size(), 21u);
     EXPECT_EQ(blocks.front(), std::make_pair(240, 1024 - 74));
-    // The mark stays in the base image where the disk was shown.
+    // The mark stays in the base image where the button went down.
     EXPECT_EQ(colour_at(*shell.preview().base_image, 120, 37), kRed);
     EXPECT_EQ(colour_at(*shell.preview().base_image, 300, 300), kGreen);
-    // The disk now follows the pointer over the marked base image.
+    // The disk follows the pointer over the marked base image.
     EXPECT_EQ(colour_at(*shell.preview().display_image, 300, 300), kRed);
     EXPECT_EQ(colour_at(*shell.preview().display_image, 120, 37), kRed);
+
+    // A press off the map places nothing though the last step saw the
+    // pointer over it, nor does one with the pointer resting off the map.
+    hover(at_pixel(90, 495));
+    platform.preview_press(kTypeClick, at_pixel(90, 520), at_pixel(90, 520));
+    platform.preview_press(kTypeClick, at_pixel(90, 520), at_pixel(90, 495));
+    run_ticks();
+    EXPECT_EQ(shell.document().document_length(), loaded_length + 168);
+    // A press on the map with the pointer already off it places there, and
+    // the mark shows at once.
+    platform.preview_press(kTypeClick, at_pixel(200, 210), kOffWindow);
+    run_ticks();
+    EXPECT_EQ(shell.document().document_length(), loaded_length + 2 * 168);
+    EXPECT_EQ(colour_at(*platform.shown_pixels.back(), 200, 210), kRed);
+    EXPECT_EQ(*shell.preview().display_image, *shell.preview().base_image);
 }
 
 TEST_F(ShellTest, ClicksOffTheMapRightClicksDoubleClicksAndDragsPlaceNothing) {
@@ -428,7 +446,7 @@ TEST_F(ShellTest, RunLoopsUntilTheCloseRequestWithoutAskingAboutUnsavedChanges) 
     platform.chooser.answers.push_back("/t/alpine.trk");
     platform.control_event(kLoadButton, kTypeClick, kOffWindow);
     platform.idle(at_pixel(30, 30));
-    platform.control_event(kPreviewControl, kTypeClick, at_pixel(30, 30));
+    platform.preview_press(kTypeClick, at_pixel(30, 30), at_pixel(30, 30));
     platform.tick({kEventCloseRequest}, at_pixel(30, 30));
     EXPECT_EQ(shell.run(), Shell::kExitOk);
     EXPECT_FALSE(platform.ran_out);

@@ -45,6 +45,18 @@ QFont control_font() {
     return font;
 }
 
+// One press, one click: Qt's push button takes the second press of a double
+// click for a press of its own and would click twice.
+class SecondPressIgnored final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::MouseButtonDblClick;
+    }
+};
+
 QRect to_qrect(const shell::Rect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
@@ -64,6 +76,15 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
     auto* close_shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     QObject::connect(close_shortcut, &QShortcut::activated, this,
                      [this] { events_.push({shell::kEventCloseRequest}); });
+    // Undo and redo, whatever has the focus in the window.
+    const auto key_event = [this](QKeySequence keys, int number) {
+        auto* shortcut = new QShortcut(keys, this);
+        QObject::connect(shortcut, &QShortcut::activated, this,
+                         [this, number] { events_.push({number}); });
+    };
+    key_event(QKeySequence(Qt::CTRL | Qt::Key_Z), shell::kEventUndo);
+    key_event(QKeySequence(Qt::CTRL | Qt::Key_Y), shell::kEventRedo);
+    key_event(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), shell::kEventRedo);
     setWindowTitle(from_utf8(spec.title));
     setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     setFont(control_font());
@@ -100,6 +121,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             // the focus when the window is activated, and no control may
             // have it then.
             button->setFocusPolicy(Qt::ClickFocus);
+            button->installEventFilter(new SecondPressIgnored(button));
             buttons_.push_back(button);
             control = button;
             break;

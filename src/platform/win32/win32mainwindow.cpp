@@ -1,5 +1,7 @@
 #include "win32mainwindow.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -54,8 +56,26 @@ HACCEL tab_accelerators() {
     ACCEL keys[] = {
         {FVIRTKEY, VK_TAB, MainWindow::kCommandNextButton},
         {FVIRTKEY | FSHIFT, VK_TAB, MainWindow::kCommandPreviousButton},
+        // Undo and redo, whatever has the focus in the window.
+        {FVIRTKEY | FCONTROL, 'Z', MainWindow::kCommandUndo},
+        {FVIRTKEY | FCONTROL, 'Y', MainWindow::kCommandRedo},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'Z', MainWindow::kCommandRedo},
     };
     return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
+
+// One press, one click: the button class takes the second press of a
+// double click for a press of its own and would click twice.
+constexpr UINT_PTR kSecondPressIgnored = 1;
+LRESULT CALLBACK ignore_second_press(HWND button, UINT message, WPARAM wparam, LPARAM lparam,
+                                     UINT_PTR, DWORD_PTR) {
+    if (message == WM_LBUTTONDBLCLK) {
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(button, &ignore_second_press, kSecondPressIgnored);
+    }
+    return DefSubclassProc(button, message, wparam, lparam);
 }
 
 }  // namespace
@@ -125,6 +145,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
         case shell::ControlKind::kPushButton:
             child = create_child(L"BUTTON", BS_PUSHBUTTON, spec);
             if (child) {
+                SetWindowSubclass(child, &ignore_second_press, kSecondPressIgnored, 0);
                 buttons_.push_back(child);
             }
             break;
@@ -239,6 +260,10 @@ void MainWindow::command(WPARAM wparam, LPARAM lparam) {
             move_focus(true);
         } else if (code == kFromAccelerator && id == kCommandPreviousButton) {
             move_focus(false);
+        } else if (code == kFromAccelerator && id == kCommandUndo) {
+            events_.push({shell::kEventUndo});
+        } else if (code == kFromAccelerator && id == kCommandRedo) {
+            events_.push({shell::kEventRedo});
         }
         return;
     }

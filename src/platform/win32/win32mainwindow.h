@@ -39,6 +39,8 @@ public:
     // Commands of the accelerator table; far from every control number.
     static constexpr WORD kCommandNextButton = 0x7F01;
     static constexpr WORD kCommandPreviousButton = 0x7F02;
+    static constexpr WORD kCommandUndo = 0x7F03;
+    static constexpr WORD kCommandRedo = 0x7F04;
 
     // Opens the window; check window().
     MainWindow(const shell::WindowSpec& spec, EventQueue& events);
