@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "colour.h"
 #include "diskrow.h"
@@ -292,6 +293,92 @@ bool put_mark(Preview& preview, TrackDocument& document, const PlacedMark& mark,
     return true;
 }
 
+// The base image inside square as the loaded image with the marks still in
+// place on it. Every mark is the same red disk, so only where some mark
+// covers a pixel matters, not which or in what order: each row of the square
+// counts the marks' spans in it, then its pixels are written once, red where
+// any mark covers them and the loaded image's elsewhere.
+void redraw_square(Preview& preview, const PixelRect& square) {
+    Image& base = *preview.base_image;
+    const Image& loaded = *preview.loaded_image;
+    const int width = square.right - square.left + 1;
+    const int height = square.bottom - square.top + 1;
+    const auto stride = static_cast<std::size_t>(width) + 1;
+    // Per row: +1 where a span starts, -1 behind where it ends.
+    std::vector<int> starts(stride * static_cast<std::size_t>(height), 0);
+    // A disk's span in a row depends only on the row's distance from its
+    // centre: one table of the unclipped spans, around a centre at 0, for
+    // the radius the marks share.
+    const int shared_radius = preview.placement_radius;
+    std::vector<RowSpan> shape(static_cast<std::size_t>(std::max(0, 2 * shared_radius)));
+    if (!shape.empty()) {
+        constexpr int kFarFromEdges = 1 << 20;
+        DiskRows rows(kFarFromEdges, 0, shared_radius, 2 * kFarFromEdges);
+        for (int dy = -shared_radius; dy < shared_radius; ++dy) {
+            const RowSpan span = rows.row(dy);
+            shape[static_cast<std::size_t>(dy + shared_radius)] = {span.left - kFarFromEdges,
+                                                                   span.right - kFarFromEdges};
+        }
+    }
+    const int last_column = base.width() - 1;
+    for (std::size_t i = 0; i < preview.marks_in_place; ++i) {
+        const DiskPlace disk = disk_of(preview.marks[i]);
+        const PixelRect around = disk_square(disk, base);
+        const int top = std::max(around.top, square.top);
+        const int bottom = std::min(around.bottom, square.bottom);
+        if (top > bottom || around.right < square.left || around.left > square.right) {
+            continue;
+        }
+        const bool shared = disk.radius == shared_radius;
+        DiskRows rows(disk.x, disk.y, disk.radius, base.width());
+        for (int row = top; row <= bottom; ++row) {
+            RowSpan span;
+            if (shared) {
+                const RowSpan& offsets =
+                    shape[static_cast<std::size_t>(row - disk.y + disk.radius)];
+                span = {std::max(0, disk.x + offsets.left),
+                        std::min(last_column, disk.x + offsets.right)};
+            } else {
+                span = rows.row(row);
+            }
+            const int left = std::max(span.left, square.left);
+            const int right = std::min(span.right, square.right);
+            if (left > right) {
+                continue;
+            }
+            int* counts = starts.data() + static_cast<std::size_t>(row - square.top) * stride;
+            ++counts[left - square.left];
+            --counts[right - square.left + 1];
+        }
+    }
+    const std::uint32_t red = colour_table()[kDiskColourEntry].pixel();
+    for (int row = square.top; row <= square.bottom; ++row) {
+        const int* counts = starts.data() + static_cast<std::size_t>(row - square.top) * stride;
+        int covering = 0;
+        int run_start = 0;
+        bool run_red = false;
+        for (int i = 0; i <= width; ++i) {
+            if (i < width) {
+                covering += counts[i];
+            }
+            const bool red_here = i < width && covering > 0;
+            if (i == width || red_here != run_red) {
+                if (i > run_start) {
+                    const int left = square.left + run_start;
+                    const int right = square.left + i - 1;
+                    if (run_red) {
+                        fill_row(base, row, left, right, red);
+                    } else {
+                        copy_from_base(loaded, base, row, left, right);
+                    }
+                }
+                run_start = i;
+                run_red = red_here;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool place_round_office_block_at(Preview& preview, TrackDocument& document, int px, int py,
@@ -332,14 +419,8 @@ bool undo_placement(Preview& preview, TrackDocument& document, PreviewView* view
     --preview.marks_in_place;
     Image& base = *preview.base_image;
     const PixelRect square = disk_square(disk_of(mark), base);
-    for (int y = square.top; !square.empty() && y <= square.bottom; ++y) {
-        copy_from_base(*preview.loaded_image, base, y, square.left, square.right);
-    }
-    // Every mark is the same red disk, so the order they are drawn in
-    // does not matter; only their pixels inside the square are drawn.
-    const std::uint32_t red = colour_table()[kDiskColourEntry].pixel();
-    for (std::size_t i = 0; i < preview.marks_in_place; ++i) {
-        draw_disk(base, disk_of(preview.marks[i]), square, red);
+    if (!square.empty()) {
+        redraw_square(preview, square);
     }
     base_changed(preview, square, view);
     return true;

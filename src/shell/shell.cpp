@@ -6,6 +6,7 @@
 #include "dialogpaths.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
+#include "track/pathtext.h"
 
 namespace rb::shell {
 
@@ -67,9 +68,39 @@ bool Shell::start() {
     return true;
 }
 
+std::string Shell::unsaved_question(std::string_view name) {
+    return "Änderungen an " + std::string(name) + " speichern?";
+}
+
+bool Shell::has_unsaved_changes() const {
+    return document_ && document_->has_track() && saved_marks_ != preview_.marks_in_place;
+}
+
+bool Shell::may_drop_changes() {
+    if (!has_unsaved_changes()) {
+        return true;
+    }
+    const std::string name = pathtext::file_part(document_->loaded_path(), document_->path_style());
+    const UnsavedAnswer answer = platform_.ask_unsaved(
+        {kMainWindow.title, unsaved_question(name), kSaveAnswer, kDiscardAnswer, kCancelAnswer});
+    switch (answer) {
+        case UnsavedAnswer::kSave:
+            save_track();
+            return !has_unsaved_changes();
+        case UnsavedAnswer::kDiscard:
+            return true;
+        case UnsavedAnswer::kCancel:
+            break;
+    }
+    return false;
+}
+
 bool Shell::step() {
     const PolledEvent event = platform_.poll_event();
     platform_.sleep_milliseconds(kSleepMilliseconds);
+    // A close request that the user takes back keeps the loop going; the
+    // tracking step runs either way.
+    const bool closing = event.number == kEventCloseRequest && may_drop_changes();
     if (event.number == kEventControl) {
         dispatch(event);
     } else if (event.number == kEventUndo) {
@@ -79,26 +110,43 @@ bool Shell::step() {
     }
     const ClientPoint pointer = platform_.pointer_position();
     preview::pointer_tracking_step(pointer.x, pointer.y, preview_, *view_);
-    return event.number != kEventCloseRequest;
+    return !closing;
 }
 
 void Shell::dispatch(const PolledEvent& event) {
     switch (event.control) {
         case kLoadButton:
-            load_track();
+            if (may_drop_changes()) {
+                load_track();
+            }
             break;
         case kSaveButton:
-            dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_);
+            save_track();
             break;
         case kPreviewControl:
             if (event.type == kTypeClick) {
-                // Where the button went down, whatever the pointer did since.
-                preview::place_round_office_block_at(preview_, *document_, event.x, event.y, log_,
-                                                     view_.get());
+                place(event);
             }
             break;
         default:
             break;
+    }
+}
+
+void Shell::place(const PolledEvent& event) {
+    const std::size_t in_place = preview_.marks_in_place;
+    // Where the button went down, whatever the pointer did since.
+    if (preview::place_round_office_block_at(preview_, *document_, event.x, event.y, log_,
+                                             view_.get()) &&
+        saved_marks_ && *saved_marks_ > in_place) {
+        // The saved state lay among the blocks that could have been redone.
+        saved_marks_.reset();
+    }
+}
+
+void Shell::save_track() {
+    if (dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_)) {
+        saved_marks_ = preview_.marks_in_place;
     }
 }
 
@@ -112,6 +160,7 @@ void Shell::load_track() {
     preview::render_track(*document_, preview_, font,
                           [this](const preview::Image* image) { view_->show_image(image); });
     preview::start_history(preview_);
+    saved_marks_ = 0;
 }
 
 int Shell::shut_down() {

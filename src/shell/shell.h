@@ -8,6 +8,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "preview/preview.h"
@@ -26,6 +27,11 @@ public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitStartFailed = 1;
     static constexpr std::string_view kReady = "ready...";
+    static constexpr std::string_view kSaveAnswer = "Speichern";
+    static constexpr std::string_view kDiscardAnswer = "Nicht speichern";
+    static constexpr std::string_view kCancelAnswer = "Abbrechen";
+    // "Änderungen an NAME speichern?"
+    static std::string unsaved_question(std::string_view name);
 
     // Makes the track document over its buffer; may throw std::bad_alloc.
     using DocumentFactory = std::function<std::unique_ptr<TrackDocument>()>;
@@ -52,12 +58,20 @@ public:
     const preview::Preview& preview() const { return preview_; }
     const StatusLog& log() const { return log_; }
     const TrackDialogs& dialogs() const { return dialogs_; }
+    // Whether the track differs from what was last loaded or saved: blocks
+    // placed or undone since, and not undone or redone back to it.
+    bool has_unsaved_changes() const;
 
 private:
     class ControlView;
 
     void dispatch(const PolledEvent& event);
     void load_track();
+    void place(const PolledEvent& event);
+    void save_track();
+    // Asks before unsaved blocks would be dropped; true when the close or
+    // load may go on (nothing unsaved, saved, or not to be saved).
+    bool may_drop_changes();
 
     ShellPlatform& platform_;
     std::ostream& errors_;
@@ -69,6 +83,9 @@ private:
     StatusLog log_;
     TrackDialogs dialogs_{{}};
     std::unique_ptr<ControlView> view_;
+    // How many placed blocks were in the track when it was last loaded or
+    // saved; none once that state can no longer be reached by undo or redo.
+    std::optional<std::size_t> saved_marks_ = 0;
 };
 
 }  // namespace rb::shell

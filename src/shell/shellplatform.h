@@ -28,6 +28,18 @@ struct ClientPoint {
     bool operator==(const ClientPoint&) const = default;
 };
 
+// The question before unsaved blocks are dropped, as the shell words it:
+// a modal box with this title, the text and three buttons; Escape and the
+// box's close are the cancel button.
+struct UnsavedQuestion {
+    std::string_view title;
+    std::string text;
+    std::string_view save;
+    std::string_view discard;
+    std::string_view cancel;
+};
+enum class UnsavedAnswer { kSave, kDiscard, kCancel };
+
 class ShellPlatform {
 public:
     virtual ~ShellPlatform() = default;
@@ -63,6 +75,10 @@ public:
     virtual PolledEvent poll_event() = 0;
     virtual ClientPoint pointer_position() = 0;
     virtual void sleep_milliseconds(int milliseconds) = 0;
+
+    // Shows the question modally over the main window and returns the
+    // button chosen; kCancel when the box cannot be shown.
+    virtual UnsavedAnswer ask_unsaved(const UnsavedQuestion& question) = 0;
 
     virtual PathChooser& path_chooser() = 0;
     virtual FileAccess& files() = 0;

@@ -44,8 +44,8 @@ public:
     bool window_opens = true;
 
     // What happened, in order: "poll", "sleep 5", "pointer", "open-dialog",
-    // "save-dialog", "text N", "show N", "window", "control N", "font",
-    // "destroy".
+    // "save-dialog", "question", "text N", "show N", "window", "control N",
+    // "font", "destroy".
     std::vector<std::string> calls;
     std::optional<shell::WindowSpec> window;
     std::vector<shell::ControlSpec> controls;
@@ -59,6 +59,10 @@ public:
 
     ScriptedChooser chooser;
     MemoryFiles memory_files;
+    // The answers to the unsaved-changes question, in order; "Nicht
+    // speichern" once they run out, so a loop under test always ends.
+    std::deque<shell::UnsavedAnswer> unsaved_answers;
+    std::vector<shell::UnsavedQuestion> questions;
 
     void tick(shell::PolledEvent event, shell::ClientPoint pointer) {
         ticks.push_back({event, pointer});
@@ -130,6 +134,16 @@ public:
     }
     void sleep_milliseconds(int milliseconds) override {
         calls.push_back("sleep " + std::to_string(milliseconds));
+    }
+    shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override {
+        calls.emplace_back("question");
+        questions.push_back(question);
+        if (unsaved_answers.empty()) {
+            return shell::UnsavedAnswer::kDiscard;
+        }
+        const shell::UnsavedAnswer answer = unsaved_answers.front();
+        unsaved_answers.pop_front();
+        return answer;
     }
     PathChooser& path_chooser() override { return recording_chooser; }
     FileAccess& files() override { return memory_files; }

@@ -441,19 +441,189 @@ TEST_F(ShellTest, SaveProposesTheUnderscoreXNameAndLogsTheSavedFile) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), shell.document().document().begin()));
 }
 
-TEST_F(ShellTest, RunLoopsUntilTheCloseRequestWithoutAskingAboutUnsavedChanges) {
-    platform.memory_files.files["/t/alpine.trk"].bytes = green_track();
+TEST_F(ShellTest, RunLoopsUntilTheCloseRequestAndClosesAtOnceWithNothingUnsaved) {
     platform.chooser.answers.push_back("/t/alpine.trk");
     platform.control_event(kLoadButton, kTypeClick, kOffWindow);
     platform.idle(at_pixel(30, 30));
-    platform.preview_press(kTypeClick, at_pixel(30, 30), at_pixel(30, 30));
     platform.tick({kEventCloseRequest}, at_pixel(30, 30));
     EXPECT_EQ(shell.run(), Shell::kExitOk);
     EXPECT_FALSE(platform.ran_out);
-    EXPECT_TRUE(platform.chooser.save_requests.empty());
+    EXPECT_TRUE(platform.questions.empty());
     EXPECT_FALSE(shell.preview().base_image.has_value()) << "released at shutdown";
     EXPECT_FALSE(shell.preview().display_image.has_value());
     EXPECT_EQ(platform.calls.back(), "destroy");
+}
+
+TEST_F(ShellTest, UndoAndRedoGiveBackTheBytesAndPixelsOfEachStep) {
+    start();
+    load("/t/alpine.trk");
+    struct State {
+        std::vector<std::uint8_t> bytes;
+        preview::Image base;
+    };
+    const auto now = [this] {
+        return State{{shell.document().document().begin(), shell.document().document().end()},
+                     *shell.preview().base_image};
+    };
+    // Overlapping marks, one at the map's edge, one reaching into the band.
+    const std::vector<ClientPoint> presses = {at_pixel(100, 100), at_pixel(110, 105),
+                                              at_pixel(1, 1), at_pixel(300, 505),
+                                              at_pixel(95, 120)};
+    std::vector<State> states{now()};
+    for (const ClientPoint at : presses) {
+        click(at);
+        states.push_back(now());
+    }
+    hover(kOffWindow);
+    const auto expect_state = [&](std::size_t i, const char* after) {
+        SCOPED_TRACE(std::string(after) + " to state " + std::to_string(i));
+        EXPECT_EQ(now().bytes, states[i].bytes);
+        EXPECT_TRUE(now().base == states[i].base);
+        EXPECT_TRUE(*platform.shown_pixels.back() == states[i].base) << "the screen follows";
+    };
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        platform.tick({kEventUndo}, kOffWindow);
+        run_ticks();
+        expect_state(i, "undo");
+    }
+    platform.tick({kEventUndo}, kOffWindow);  // nothing more to undo
+    run_ticks();
+    expect_state(0, "one undo too many");
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        platform.tick({kEventRedo}, kOffWindow);
+        run_ticks();
+        expect_state(i, "redo");
+    }
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    expect_state(states.size() - 1, "one redo too many");
+    // A new click after undo drops what could have been redone.
+    platform.tick({kEventUndo}, kOffWindow);
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    click(at_pixel(400, 400));
+    hover(kOffWindow);
+    const State placed = now();
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    EXPECT_EQ(now().bytes, placed.bytes);
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    expect_state(states.size() - 3, "undo of the new click");
+}
+
+// Closing or loading with unsaved blocks asks first; each answer does what
+// it says, and a save that does not happen keeps the tool as it is.
+TEST_F(ShellTest, TheQuestionBeforeUnsavedBlocksAreDroppedAndItsAnswers) {
+    struct Case {
+        const char* name;
+        UnsavedAnswer answer;
+        const char* save_answer;  // the save dialog's answer, if it opens
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {"Speichern", UnsavedAnswer::kSave, "/t/alpine_x.trk", true},
+        {"Speichern, save cancelled", UnsavedAnswer::kSave, "", false},
+        {"Nicht speichern", UnsavedAnswer::kDiscard, nullptr, true},
+        {"Abbrechen", UnsavedAnswer::kCancel, nullptr, false},
+    };
+    for (const bool closing : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (closing ? ", closing" : ", loading"));
+            ScriptedShellPlatform p;
+            p.memory_files.files["/t/alpine.trk"].bytes = green_track();
+            std::ostringstream err;
+            Shell s(p, err);
+            ASSERT_TRUE(s.start());
+            p.chooser.answers.push_back("/t/alpine.trk");
+            p.control_event(kLoadButton, kTypeClick, kOffWindow);
+            p.preview_press(kTypeClick, at_pixel(30, 30), at_pixel(30, 30));
+            while (!p.ticks.empty()) {
+                s.step();
+            }
+            ASSERT_TRUE(s.has_unsaved_changes());
+            p.unsaved_answers.push_back(c.answer);
+            if (c.save_answer) {
+                p.chooser.answers.push_back(c.save_answer);
+            }
+            p.chooser.answers.push_back("/t/alpine.trk");  // the load's own dialog
+            p.take_calls();
+            if (closing) {
+                p.tick({kEventCloseRequest}, kOffWindow);
+            } else {
+                p.control_event(kLoadButton, kTypeClick, kOffWindow);
+            }
+            const bool running = s.step();
+            ASSERT_EQ(p.questions.size(), 1u);
+            EXPECT_EQ(p.questions[0].title, "Kestrova Ringblocker");
+            EXPECT_EQ(p.questions[0].text, "Änderungen an alpine.trk speichern?");
+            EXPECT_EQ(p.questions[0].save, "Speichern");
+            EXPECT_EQ(p.questions[0].discard, "Nicht speichern");
+            EXPECT_EQ(p.questions[0].cancel, "Abbrechen");
+            EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "save-dialog"),
+                      c.save_answer ? 1 : 0);
+            if (c.save_answer && *c.save_answer) {
+                EXPECT_EQ(p.memory_files.files["/t/alpine_x.trk"].bytes.size(),
+                          green_track().size() + 168);
+            }
+            if (closing) {
+                EXPECT_EQ(running, !c.goes_on);
+            } else {
+                EXPECT_TRUE(running);
+                EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "open-dialog"),
+                          c.goes_on ? 1 : 0);
+                EXPECT_EQ(s.document().document_length(),
+                          green_track().size() + (c.goes_on ? 0 : 168));
+            }
+            // Only a save or a new load leaves nothing unsaved.
+            EXPECT_EQ(s.has_unsaved_changes(),
+                      !c.goes_on || (closing && c.answer == UnsavedAnswer::kDiscard));
+            EXPECT_EQ(s.shut_down(), Shell::kExitOk);
+        }
+    }
+}
+
+TEST_F(ShellTest, UndoingBackToTheSavedStateCountsAsNoChange) {
+    start();
+    load("/t/alpine.trk");
+    EXPECT_FALSE(shell.has_unsaved_changes());
+    click(at_pixel(30, 30));
+    EXPECT_TRUE(shell.has_unsaved_changes());
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_FALSE(shell.has_unsaved_changes()) << "back to the track as loaded";
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    platform.chooser.answers.push_back("/t/alpine_x.trk");
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    EXPECT_FALSE(shell.has_unsaved_changes()) << "saved";
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_TRUE(shell.has_unsaved_changes()) << "the saved file holds the block";
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    EXPECT_FALSE(shell.has_unsaved_changes()) << "redone back to the saved state";
+    // Undone past the saved state, then a new block: the saved state is
+    // gone for good, whatever is undone or redone.
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    click(at_pixel(60, 60));
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_TRUE(shell.has_unsaved_changes()) << "as loaded, but not as saved";
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    EXPECT_TRUE(shell.has_unsaved_changes());
+    // A successful load starts a new history.
+    platform.unsaved_answers.push_back(UnsavedAnswer::kDiscard);
+    load("/t/alpine.trk");
+    EXPECT_FALSE(shell.has_unsaved_changes());
+    const std::size_t length = shell.document().document_length();
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_EQ(shell.document().document_length(), length) << "nothing to undo after a load";
+    EXPECT_TRUE(platform.questions.size() == 1u);
 }
 
 }  // namespace

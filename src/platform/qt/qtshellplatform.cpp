@@ -19,6 +19,7 @@
 #include "qteventpointer.h"
 #include "qtmainwindow.h"
 #include "qtpathchooser.h"
+#include "qtquestionbox.h"
 #include "qttextdrawer.h"
 #include "shell/eventqueue.h"
 
@@ -213,6 +214,10 @@ shell::ClientPoint QtShellPlatform::pointer_position() {
 
 void QtShellPlatform::sleep_milliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+shell::UnsavedAnswer QtShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {
+    return qt::ask_unsaved(impl_->window.get(), question);
 }
 
 PathChooser& QtShellPlatform::path_chooser() {

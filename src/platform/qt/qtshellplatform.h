@@ -34,6 +34,7 @@ public:
     shell::PolledEvent poll_event() override;
     shell::ClientPoint pointer_position() override;
     void sleep_milliseconds(int milliseconds) override;
+    shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override;
     PathChooser& path_chooser() override;
     FileAccess& files() override;
     void destroy_main_window() override;

@@ -105,6 +105,10 @@ void Win32ShellPlatform::sleep_milliseconds(int milliseconds) {
     }
 }
 
+shell::UnsavedAnswer Win32ShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {
+    return win32::ask_unsaved(main_window(), question);
+}
+
 void Win32ShellPlatform::destroy_main_window() {
     chooser_.set_owner(nullptr);
     window_.reset();
