@@ -262,6 +262,15 @@ void base_changed(Preview& preview, const PixelRect& changed, PreviewView* view)
     if (!preview.display_matches_base || preview.display_disk || display->width() != base.width() ||
         display->height() != base.height()) {
         forget_display_state(preview);
+        if (preview.inside) {
+            return;  // the next tracking step draws the display anew
+        }
+        // Off the map no step looks again: the display becomes the base
+        // image now (the control may still show the base image itself).
+        const PixelRect all = copy_base_into_display(preview);
+        if (view) {
+            view->show_change(*preview.display_image, all);
+        }
         return;
     }
     for (int y = changed.top; !changed.empty() && y <= changed.bottom; ++y) {
