@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "dialogpaths.h"
+#include "logfit.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
 #include "track/pathtext.h"
@@ -37,7 +38,7 @@ Shell::Shell(ShellPlatform& platform, std::ostream& errors, DocumentFactory make
     : platform_(platform),
       errors_(errors),
       make_document_(std::move(make)),
-      log_([&platform](std::string_view text) { platform.set_text(kLogDisplay, text); }),
+      log_([this](std::string_view) { show_log(); }),
       view_(std::make_unique<ControlView>(platform)) {}
 
 Shell::~Shell() = default;
@@ -66,6 +67,16 @@ bool Shell::start() {
     }
     log_.add_message(kReady);
     return true;
+}
+
+void Shell::show_log() {
+    // One line per message, cut to the display's width in its own font.
+    const TextMeasure measure{
+        [this](std::string_view text) { return platform_.text_width(kLogDisplay, text); },
+        platform_.line_height(kLogDisplay)};
+    const Rect& display = kControls[0].rect;
+    static_assert(kControls[0].number == kLogDisplay);
+    platform_.set_text(kLogDisplay, fit_log(log_.lines(), measure, display.width, display.height));
 }
 
 std::string Shell::unsaved_question(std::string_view name) {

@@ -67,6 +67,7 @@ private:
 
     void dispatch(const PolledEvent& event);
     void load_track();
+    void show_log();
     void place(const PolledEvent& event);
     void save_track();
     // Asks before unsaved blocks would be dropped; true when the close or

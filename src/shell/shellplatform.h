@@ -59,6 +59,10 @@ public:
     // Replaces a static text's whole text (UTF-8; CR LF starts a new line)
     // and shows it at once.
     virtual void set_text(int control, std::string_view text) = 0;
+    // A static text's font: the width of a one-line text (UTF-8) and the
+    // height of a line, in pixels (at least 1).
+    virtual int text_width(int control, std::string_view text) = 0;
+    virtual int line_height(int control) = 0;
     // The image control paints this image's current pixels from now on,
     // repainted before the call returns or at the latest by the next
     // poll_event (a platform may queue the paint to send it together with

@@ -103,6 +103,18 @@ public:
         texts[control] = std::string(text);
         text_history[control].emplace_back(text);
     }
+    // Every character 7 pixels wide, lines 13 high: six lines of 57
+    // characters fill the log display.
+    int character_width = 7;
+    int text_line_height = 13;
+    int text_width(int, std::string_view text) override {
+        int characters = 0;
+        for (const char c : text) {
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }
+        return characters * character_width;
+    }
+    int line_height(int) override { return text_line_height; }
     void show_image(int control, const preview::Image* image) override {
         calls.push_back("show " + std::to_string(control));
         shown[control] = image;

@@ -441,6 +441,29 @@ TEST_F(ShellTest, SaveProposesTheUnderscoreXNameAndLogsTheSavedFile) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), shell.document().document().begin()));
 }
 
+TEST_F(ShellTest, TheLogDisplayShowsTheNewestMessagesOneLineEachInItsFont) {
+    const std::string long_name = "/t/" + std::string(70, 'l') + "_x.trk";
+    platform.text_line_height = 20;  // a larger font: four lines fit 80 pixels
+    start();
+    load("/t/alpine.trk");
+    platform.chooser.answers.push_back(long_name);
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    load("/t/broken.trk");
+    EXPECT_EQ(log_line(4), std::string(70, 'l') + "_x.trk gespeichert") << "the log keeps it";
+    EXPECT_EQ(platform.texts[kLogDisplay],
+              "> \r\nready...\r\n" + std::string(56, 'l') + "…\r\nProblem: falsche Version\r\n");
+    platform.text_line_height = 13;  // the default: six
+    load("");                        // a cancel says nothing: no new text
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    platform.chooser.answers.push_back("");
+    run_ticks();
+    load("/t/broken.trk");
+    EXPECT_EQ(platform.texts[kLogDisplay], "> \r\n> \r\nready...\r\n" + std::string(56, 'l') +
+                                               "…\r\nProblem: falsche Version\r\n"
+                                               "Problem: falsche Version\r\n");
+}
+
 TEST_F(ShellTest, RunLoopsUntilTheCloseRequestAndClosesAtOnceWithNothingUnsaved) {
     platform.chooser.answers.push_back("/t/alpine.trk");
     platform.control_event(kLoadButton, kTypeClick, kOffWindow);

@@ -140,6 +140,16 @@ void MainWindow::set_text(int control, std::string_view utf8) {
     }
 }
 
+int MainWindow::text_width(int control, std::string_view utf8) const {
+    const auto it = texts_.find(control);
+    return it == texts_.end() ? 0 : it->second->fontMetrics().horizontalAdvance(from_utf8(utf8));
+}
+
+int MainWindow::line_height(int control) const {
+    const auto it = texts_.find(control);
+    return it == texts_.end() ? 1 : std::max(1, it->second->fontMetrics().lineSpacing());
+}
+
 ImageControl* MainWindow::image_control(int control) const {
     const auto it = images_.find(control);
     return it == images_.end() ? nullptr : it->second;

@@ -169,6 +169,14 @@ void QtShellPlatform::set_text(int control, std::string_view text) {
     }
 }
 
+int QtShellPlatform::text_width(int control, std::string_view text) {
+    return impl_->window ? impl_->window->text_width(control, text) : 0;
+}
+
+int QtShellPlatform::line_height(int control) {
+    return impl_->window ? impl_->window->line_height(control) : 1;
+}
+
 void QtShellPlatform::show_image(int control, const preview::Image* image) {
     if (impl_->window) {
         impl_->window->show_image(control, image);

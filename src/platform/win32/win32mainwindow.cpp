@@ -179,6 +179,29 @@ void MainWindow::set_text(int control, std::string_view utf8) {
     UpdateWindow(child);
 }
 
+int MainWindow::text_width(int control, std::string_view utf8) const {
+    const HWND child = texts_.contains(control) ? controls_.at(control) : nullptr;
+    HDC dc = child ? GetDC(child) : nullptr;
+    if (!dc) {
+        return 0;
+    }
+    const std::wstring text = to_utf16_lossy(utf8);
+    const HGDIOBJ before = SelectObject(dc, font_.handle());
+    SIZE extent{};
+    const bool measured =
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent) != FALSE;
+    SelectObject(dc, before);
+    ReleaseDC(child, dc);
+    return measured ? static_cast<int>(extent.cx) : 0;
+}
+
+int MainWindow::line_height(int control) const {
+    if (!texts_.contains(control)) {
+        return 1;
+    }
+    return std::max(1, ControlFont::line_height(font_.handle()));
+}
+
 void MainWindow::show_image(int control, const preview::Image* image) {
     const auto it = images_.find(control);
     if (it != images_.end()) {

@@ -65,6 +65,14 @@ void Win32ShellPlatform::show_image_change(int control, const preview::Image& im
     }
 }
 
+int Win32ShellPlatform::text_width(int control, std::string_view text) {
+    return window_ ? window_->text_width(control, text) : 0;
+}
+
+int Win32ShellPlatform::line_height(int control) {
+    return window_ ? window_->line_height(control) : 1;
+}
+
 shell::PolledEvent Win32ShellPlatform::poll_event() {
     if (const auto queued = events_.pop()) {
         return *queued;
