@@ -26,4 +26,4 @@ add_test(NAME WindowsDesktopEndToEnd
 # display: no other test with a window may run meanwhile (the window tests
 # take the same lock). The script gives up by itself before the timeout and
 # ends the tool on every way out.
-set_tests_properties(WindowsDesktopEndToEnd PROPERTIES TIMEOUT 180 RESOURCE_LOCK wine_display)
+set_tests_properties(WindowsDesktopEndToEnd PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_display)

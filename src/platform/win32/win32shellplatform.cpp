@@ -5,6 +5,7 @@
 #include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "win32currentdirectory.h"
+#include "win32questionbox.h"
 #include "win32text.h"
 
 namespace rb::platform::win32 {

@@ -38,7 +38,8 @@ std::vector<shell::PolledEvent> WindowTest::settle() {
     for (int polls = 0; polls < kMostPolls && quiet < kQuietPolls; ++polls) {
         const shell::PolledEvent event = platform.poll_event();
         const bool is_event =
-            event.number == shell::kEventCloseRequest || event.number == shell::kEventControl;
+            event.number == shell::kEventCloseRequest || event.number == shell::kEventControl ||
+            event.number == shell::kEventUndo || event.number == shell::kEventRedo;
         if (is_event) {
             events.push_back(event);
         }
