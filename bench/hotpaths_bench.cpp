@@ -103,6 +103,48 @@ void BM_InsertRoundOfficeBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertRoundOfficeBlock);
 
+// Undo of one placed block among 1,000 marks of radius 55 scattered over the
+// map: the mark's square comes back from the image as loaded, and the marks
+// that overlap it are drawn again. When all are undone, they are redone
+// outside the timing.
+void BM_UndoAmongManyMarks(benchmark::State& state) {
+    constexpr int kMarks = 1'000;
+    rb::testing::MemoryFiles files;
+    rb::testing::RecordingSink log;
+    files.files["/bench.trk"].bytes = rb::bench::track_with_tail(1'000);
+    rb::TrackDocument document;
+    if (!document.load_whole("/bench.trk", files, log)) {
+        state.SkipWithError("the track does not load");
+        return;
+    }
+    Preview preview;
+    preview.base_image = Image();
+    preview.placement_radius = 55;
+    rb::preview::start_history(preview);
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < kMarks; ++i) {
+        seed = seed * 1'103'515'245u + 12'345u;
+        const int x = 1 + static_cast<int>((seed >> 8) % 511);
+        seed = seed * 1'103'515'245u + 12'345u;
+        const int y = 1 + static_cast<int>((seed >> 8) % 511);
+        if (!rb::preview::place_round_office_block_at(preview, document, x, y, log)) {
+            state.SkipWithError("a block was refused");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        if (preview.marks_in_place == 0) {
+            state.PauseTiming();
+            while (rb::preview::redo_placement(preview, document, log, nullptr)) {
+            }
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(rb::preview::undo_placement(preview, document, nullptr));
+        benchmark::DoNotOptimize(preview.base_image->pixels().data());
+    }
+}
+BENCHMARK(BM_UndoAmongManyMarks);
+
 // Loading from memory and the full render (no text).
 void load_and_render(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     rb::testing::MemoryFiles files;

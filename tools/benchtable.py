@@ -13,6 +13,8 @@ ROWS = [
      'first hover step after a render, r = 4400'),
     ('BM_InsertRoundOfficeBlock', 'BM_FloorTailMemmove', 1.5,
      'insertion, 990,000-byte tail'),
+    ('BM_UndoAmongManyMarks', 'BM_FloorImageMemcpy', 2,
+     'undo, 1,000 marks of r = 55 scattered over the map'),
     ('BM_RenderSample/', 'BM_FloorImageMemcpy', 15, 'load and full render: '),
     ('BM_RenderBuildingsOneSpot', 'BM_FloorImageMemcpy', 100,
      '32,767 kind-17 on one spot, s = 13'),

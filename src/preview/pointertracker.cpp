@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "colour.h"
 #include "diskrow.h"
@@ -215,18 +216,235 @@ void pointer_tracking_step(int client_x, int client_y, Preview& preview, Preview
 }
 
 bool place_round_office_block(Preview& preview, TrackDocument& document, MessageSink& log) {
-    // No disk was shown off the map, and a refused insertion must leave no
-    // mark, so the mark is kept only once the records are in.
+    // No disk was shown off the map.
     if (!preview.display_image || !preview.last_step_over_map) {
         return false;
     }
-    if (!document.insert_round_office_block(preview.tracked_x, preview.tracked_y, log)) {
+    return place_round_office_block_at(preview, document, preview.tracked_x, preview.tracked_y,
+                                       log);
+}
+
+namespace {
+
+// The mark of a placed block, as a disk.
+DiskPlace disk_of(const PlacedMark& mark) {
+    return {mark.x, mark.y, mark.radius};
+}
+
+// Draws the disk into the image, only its pixels inside clip.
+void draw_disk(Image& image, const DiskPlace& disk, const PixelRect& clip, std::uint32_t red) {
+    const PixelRect square = disk_square(disk, image);
+    const int top = std::max(square.top, clip.top);
+    const int bottom = std::min(square.bottom, clip.bottom);
+    if (top > bottom || square.right < clip.left || square.left > clip.right) {
+        return;
+    }
+    DiskRows rows(disk.x, disk.y, disk.radius, image.width());
+    for (int row = top; row <= bottom; ++row) {
+        const RowSpan span = rows.row(row);
+        fill_row(image, row, std::max(span.left, clip.left), std::min(span.right, clip.right), red);
+    }
+}
+
+// The base image changed inside changed: the display follows, at once
+// where it shows no disk (the tracking step would not look again while the
+// pointer stays off the map), else with the next tracking step.
+void base_changed(Preview& preview, const PixelRect& changed, PreviewView* view) {
+    const Image& base = *preview.base_image;
+    Image* display = preview.display_image ? &*preview.display_image : nullptr;
+    if (!display) {
+        // The control shows the base image itself.
+        if (view) {
+            view->show_change(base, changed);
+        }
+        return;
+    }
+    if (!preview.display_matches_base || preview.display_disk || display->width() != base.width() ||
+        display->height() != base.height()) {
+        forget_display_state(preview);
+        if (preview.inside) {
+            return;  // the next tracking step draws the display anew
+        }
+        // Off the map no step looks again: the display becomes the base
+        // image now (the control may still show the base image itself).
+        const PixelRect all = copy_base_into_display(preview);
+        if (view) {
+            view->show_change(*preview.display_image, all);
+        }
+        return;
+    }
+    for (int y = changed.top; !changed.empty() && y <= changed.bottom; ++y) {
+        copy_from_base(base, *display, y, changed.left, changed.right);
+    }
+    if (view) {
+        view->show_change(*display, changed);
+    }
+}
+
+// Inserts the block of mark and keeps its disk in the base image.
+bool put_mark(Preview& preview, TrackDocument& document, const PlacedMark& mark, MessageSink& log,
+              PreviewView* view) {
+    if (!document.insert_round_office_block(mark.x, mark.y, log)) {
         return false;
     }
-    preview.base_image = *preview.display_image;
-    // The two are equal now.
-    preview.display_matches_base = true;
-    preview.display_disk.reset();
+    const DiskPlace disk = disk_of(mark);
+    // The display already is the new base when it shows this very disk.
+    const bool display_is_new_base = shows_disk_on_base(preview, disk);
+    Image& base = *preview.base_image;
+    const PixelRect square = disk_square(disk, base);
+    draw_disk(base, disk, square, colour_table()[kDiskColourEntry].pixel());
+    if (display_is_new_base) {
+        preview.display_matches_base = true;
+        preview.display_disk.reset();
+    } else {
+        base_changed(preview, square, view);
+    }
+    return true;
+}
+
+// The base image inside square as the loaded image with the marks still in
+// place on it. Every mark is the same red disk, so only where some mark
+// covers a pixel matters, not which or in what order: each row of the square
+// counts the marks' spans in it, then its pixels are written once, red where
+// any mark covers them and the loaded image's elsewhere.
+void redraw_square(Preview& preview, const PixelRect& square) {
+    Image& base = *preview.base_image;
+    const Image& loaded = *preview.loaded_image;
+    const int width = square.right - square.left + 1;
+    const int height = square.bottom - square.top + 1;
+    const auto stride = static_cast<std::size_t>(width) + 1;
+    // Per row: +1 where a span starts, -1 behind where it ends.
+    std::vector<int> starts(stride * static_cast<std::size_t>(height), 0);
+    // A disk's span in a row depends only on the row's distance from its
+    // centre: one table of the unclipped spans, around a centre at 0, for
+    // the radius the marks share.
+    const int shared_radius = preview.placement_radius;
+    std::vector<RowSpan> shape(static_cast<std::size_t>(std::max(0, 2 * shared_radius)));
+    if (!shape.empty()) {
+        constexpr int kFarFromEdges = 1 << 20;
+        DiskRows rows(kFarFromEdges, 0, shared_radius, 2 * kFarFromEdges);
+        for (int dy = -shared_radius; dy < shared_radius; ++dy) {
+            const RowSpan span = rows.row(dy);
+            shape[static_cast<std::size_t>(dy + shared_radius)] = {span.left - kFarFromEdges,
+                                                                   span.right - kFarFromEdges};
+        }
+    }
+    const int last_column = base.width() - 1;
+    for (std::size_t i = 0; i < preview.marks_in_place; ++i) {
+        const DiskPlace disk = disk_of(preview.marks[i]);
+        const PixelRect around = disk_square(disk, base);
+        const int top = std::max(around.top, square.top);
+        const int bottom = std::min(around.bottom, square.bottom);
+        if (top > bottom || around.right < square.left || around.left > square.right) {
+            continue;
+        }
+        const bool shared = disk.radius == shared_radius;
+        DiskRows rows(disk.x, disk.y, disk.radius, base.width());
+        for (int row = top; row <= bottom; ++row) {
+            RowSpan span;
+            if (shared) {
+                const RowSpan& offsets =
+                    shape[static_cast<std::size_t>(row - disk.y + disk.radius)];
+                span = {std::max(0, disk.x + offsets.left),
+                        std::min(last_column, disk.x + offsets.right)};
+            } else {
+                span = rows.row(row);
+            }
+            const int left = std::max(span.left, square.left);
+            const int right = std::min(span.right, square.right);
+            if (left > right) {
+                continue;
+            }
+            int* counts = starts.data() + static_cast<std::size_t>(row - square.top) * stride;
+            ++counts[left - square.left];
+            --counts[right - square.left + 1];
+        }
+    }
+    const std::uint32_t red = colour_table()[kDiskColourEntry].pixel();
+    for (int row = square.top; row <= square.bottom; ++row) {
+        const int* counts = starts.data() + static_cast<std::size_t>(row - square.top) * stride;
+        int covering = 0;
+        int run_start = 0;
+        bool run_red = false;
+        for (int i = 0; i <= width; ++i) {
+            if (i < width) {
+                covering += counts[i];
+            }
+            const bool red_here = i < width && covering > 0;
+            if (i == width || red_here != run_red) {
+                if (i > run_start) {
+                    const int left = square.left + run_start;
+                    const int right = square.left + i - 1;
+                    if (run_red) {
+                        fill_row(base, row, left, right, red);
+                    } else {
+                        copy_from_base(loaded, base, row, left, right);
+                    }
+                }
+                run_start = i;
+                run_red = red_here;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool place_round_office_block_at(Preview& preview, TrackDocument& document, int px, int py,
+                                 MessageSink& log, PreviewView* view) {
+    // A refused insertion must leave no mark, so the mark is drawn only
+    // once the records are in.
+    if (!preview.base_image || !over_map(px, py)) {
+        return false;
+    }
+    const PlacedMark mark{static_cast<std::uint32_t>(document.insertion_point()),
+                          static_cast<std::int16_t>(px), static_cast<std::int16_t>(py),
+                          preview.placement_radius};
+    if (!put_mark(preview, document, mark, log, view)) {
+        return false;
+    }
+    preview.marks.resize(preview.marks_in_place);
+    preview.marks.push_back(mark);
+    preview.marks_in_place = preview.marks.size();
+    return true;
+}
+
+void start_history(Preview& preview) {
+    preview.loaded_image = preview.base_image;
+    preview.marks.clear();
+    preview.marks_in_place = 0;
+}
+
+bool undo_placement(Preview& preview, TrackDocument& document, PreviewView* view) {
+    if (preview.marks_in_place == 0 || !preview.base_image || !preview.loaded_image ||
+        preview.loaded_image->width() != preview.base_image->width() ||
+        preview.loaded_image->height() != preview.base_image->height()) {
+        return false;
+    }
+    const PlacedMark& mark = preview.marks[preview.marks_in_place - 1];
+    if (!document.remove_round_office_block(mark.insertion_point)) {
+        return false;
+    }
+    --preview.marks_in_place;
+    Image& base = *preview.base_image;
+    const PixelRect square = disk_square(disk_of(mark), base);
+    if (!square.empty()) {
+        redraw_square(preview, square);
+    }
+    base_changed(preview, square, view);
+    return true;
+}
+
+bool redo_placement(Preview& preview, TrackDocument& document, MessageSink& log,
+                    PreviewView* view) {
+    if (preview.marks_in_place >= preview.marks.size() || !preview.base_image ||
+        preview.marks[preview.marks_in_place].insertion_point != document.insertion_point()) {
+        return false;
+    }
+    if (!put_mark(preview, document, preview.marks[preview.marks_in_place], log, view)) {
+        return false;
+    }
+    ++preview.marks_in_place;
     return true;
 }
 

@@ -29,4 +29,27 @@ void forget_display_state(Preview& preview);
 // Returns whether a block was placed.
 bool place_round_office_block(Preview& preview, TrackDocument& document, MessageSink& log);
 
+// A left press at preview pixel (px, py): places a round office block there
+// when the pixel lies on the map and the document accepts it, keeps its
+// disk in the base image as the mark and records it for undo (dropping
+// what could have been redone). The display follows: at once when it shows
+// no disk, with the next tracking step otherwise. Returns whether a block
+// was placed.
+bool place_round_office_block_at(Preview& preview, TrackDocument& document, int px, int py,
+                                 MessageSink& log, PreviewView* view = nullptr);
+
+// A new history: the base image as rendered now is the loaded image, and
+// no block is placed yet. Run after each load that was drawn.
+void start_history(Preview& preview);
+
+// Takes back the last block still in place: the document's bytes and the
+// base image's pixels become exactly those before it was placed (the mark's
+// square comes back from the loaded image, and the marks still in place
+// that overlap it are drawn again). False when there is nothing to undo.
+bool undo_placement(Preview& preview, TrackDocument& document, PreviewView* view);
+
+// Puts back the block undone last: bytes and pixels become those after it
+// was placed. False when there is nothing to redo.
+bool redo_placement(Preview& preview, TrackDocument& document, MessageSink& log, PreviewView* view);
+
 }  // namespace rb::preview

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "image.h"
 
@@ -17,6 +18,16 @@ struct DiskPlace {
     int y = 0;
     int radius = 0;
     bool operator==(const DiskPlace&) const = default;
+};
+
+// A block placed by a click, as undo and redo need it: the tail position
+// the document inserted it at, and its mark (12 bytes).
+struct PlacedMark {
+    std::uint32_t insertion_point = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t radius = 0;
+    bool operator==(const PlacedMark&) const = default;
 };
 
 struct Preview {
@@ -39,6 +50,14 @@ struct Preview {
     // renderer does as it starts).
     bool display_matches_base = false;
     std::optional<DiskPlace> display_disk;
+    // The base image as the renderers left it at the last load, before any
+    // mark: what undo restores a mark's square from.
+    std::optional<Image> loaded_image;
+    // The blocks placed since that load, oldest first; the first
+    // marks_in_place of them are in the track, the rest were undone and
+    // can be redone.
+    std::vector<PlacedMark> marks;
+    std::size_t marks_in_place = 0;
 };
 
 // "Show in the preview control": the control shows this image's current

@@ -48,7 +48,7 @@ void ControlInput::move(int x, int y, bool left_down, const DragDistance& distan
     }
     if (distance.passed_by(x - press_x_, y - press_y_)) {
         drag_reported_ = true;
-        events_.push_control(control_, kTypeDrag);
+        events_.push_control(control_, kTypeDrag, press_x_, press_y_);
     }
 }
 
@@ -62,7 +62,7 @@ void ControlInput::press_left(int x, int y, int type) {
     drag_reported_ = false;
     press_x_ = x;
     press_y_ = y;
-    events_.push_control(control_, type);
+    events_.push_control(control_, type, x, y);
 }
 
 void ControlInput::press_right(bool second) {

@@ -5,7 +5,9 @@
 // a double click (2) instead, never a click of its own; the right button's
 // click (1) comes with its release, and the release that ends a right
 // double click (3) is not another click; the held left button moving past
-// the drag distance reports a drag (14002) once per press. A backend only
+// the drag distance reports a drag (14002) once per press. The left
+// button's events carry where it went down. A push button's second press
+// of a double click presses nothing: one press, one click. A backend only
 // translates its messages into these calls. No failure.
 #pragma once
 

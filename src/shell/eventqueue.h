@@ -16,9 +16,11 @@ namespace rb::shell {
 class EventQueue {
 public:
     void push(PolledEvent event) { events_.push_back(event); }
-    void push_control(int control, int type) { push({kEventControl, control, type}); }
-    void push_key(int key, bool shift) { push({kEventKey, 0, key, shift}); }
-    void push_drop(std::string path) { push({kEventDrop, 0, 0, false, std::move(path)}); }
+    void push_control(int control, int type, int x = -1, int y = -1) {
+        push({kEventControl, control, type, x, y});
+    }
+    void push_key(int key, bool shift) { push({kEventKey, 0, key, -1, -1, shift}); }
+    void push_drop(std::string path) { push({kEventDrop, 0, 0, -1, -1, false, std::move(path)}); }
     // The oldest event, or none.
     std::optional<PolledEvent> pop() {
         if (events_.empty()) {

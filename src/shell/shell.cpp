@@ -5,8 +5,10 @@
 
 #include "dialogpaths.h"
 #include "dpiscale.h"
+#include "logfit.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
+#include "track/pathtext.h"
 
 namespace rb::shell {
 
@@ -37,7 +39,7 @@ Shell::Shell(ShellPlatform& platform, std::ostream& errors, DocumentFactory make
     : platform_(platform),
       errors_(errors),
       make_document_(std::move(make)),
-      log_([&platform](std::string_view text) { platform.set_text(kLogDisplay, text); }),
+      log_([this](std::string_view) { show_log(); }),
       view_(std::make_unique<ControlView>(platform)) {}
 
 Shell::~Shell() = default;
@@ -68,20 +70,66 @@ bool Shell::start() {
     return true;
 }
 
+void Shell::show_log() {
+    // One line per message, cut to the display's width in its own font.
+    const TextMeasure measure{
+        [this](std::string_view text) { return platform_.text_width(kLogDisplay, text); },
+        platform_.line_height(kLogDisplay)};
+    // The display as the window shows it: grown with the screen's density,
+    // as the backend's font and its measures are.
+    const Rect display = scaled_rect(kControls[0].rect, platform_.window_dpi());
+    static_assert(kControls[0].number == kLogDisplay);
+    platform_.set_text(kLogDisplay, fit_log(log_.lines(), measure, display.width, display.height));
+}
+
+std::string Shell::unsaved_question(std::string_view name) {
+    return "Änderungen an " + std::string(name) + " speichern?";
+}
+
+bool Shell::has_unsaved_changes() const {
+    return document_ && document_->has_track() && saved_marks_ != preview_.marks_in_place;
+}
+
+bool Shell::may_drop_changes() {
+    if (!has_unsaved_changes()) {
+        return true;
+    }
+    const std::string name = pathtext::file_part(document_->loaded_path(), document_->path_style());
+    const UnsavedAnswer answer = platform_.ask_unsaved(
+        {kMainWindow.title, unsaved_question(name), kSaveAnswer, kDiscardAnswer, kCancelAnswer});
+    switch (answer) {
+        case UnsavedAnswer::kSave:
+            save_track();
+            return !has_unsaved_changes();
+        case UnsavedAnswer::kDiscard:
+            return true;
+        case UnsavedAnswer::kCancel:
+            break;
+    }
+    return false;
+}
+
 bool Shell::step() {
     const PolledEvent event = platform_.poll_event();
     platform_.sleep_milliseconds(kSleepMilliseconds);
+    // A close request that the user takes back keeps the loop going; the
+    // tracking step runs either way.
+    const bool closing = event.number == kEventCloseRequest && may_drop_changes();
     if (event.number == kEventControl) {
         dispatch(event);
     } else if (event.number == kEventKey) {
         key(event);
     } else if (event.number == kEventDrop) {
         load_path(event.path);
+    } else if (event.number == kEventUndo) {
+        preview::undo_placement(preview_, *document_, view_.get());
+    } else if (event.number == kEventRedo) {
+        preview::redo_placement(preview_, *document_, log_, view_.get());
     }
     const ClientPoint pointer =
         keyboard_.follow(layout_point(platform_.pointer_position(), platform_.window_dpi()));
     preview::pointer_tracking_step(pointer.x, pointer.y, preview_, *view_);
-    return event.number != kEventCloseRequest;
+    return !closing;
 }
 
 void Shell::dispatch(const PolledEvent& event) {
@@ -90,11 +138,14 @@ void Shell::dispatch(const PolledEvent& event) {
             open_track(std::nullopt);
             break;
         case kSaveButton:
-            dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_);
+            save_track();
             break;
         case kPreviewControl:
-            if (event.type == kTypeClick && preview_.display_image) {
-                preview::place_round_office_block(preview_, *document_, log_);
+            if (event.type == kTypeClick) {
+                // Where the button went down, whatever the pointer did
+                // since, as the image pixel under it.
+                const int dpi = platform_.window_dpi();
+                place(image_pixel(event.x, dpi), image_pixel(event.y, dpi));
             }
             break;
         default:
@@ -111,7 +162,22 @@ void Shell::key(const PolledEvent& event) {
         keyboard_.arrow(event.type, event.shift);
     } else if (event.type == kKeyReturn) {
         // Exactly a click on the pixel the last step showed the disk at.
-        dispatch({kEventControl, kPreviewControl, kTypeClick});
+        place(preview_.tracked_x, preview_.tracked_y);
+    }
+}
+
+void Shell::place(int px, int py) {
+    const std::size_t in_place = preview_.marks_in_place;
+    if (preview::place_round_office_block_at(preview_, *document_, px, py, log_, view_.get()) &&
+        saved_marks_ && *saved_marks_ > in_place) {
+        // The saved state lay among the blocks that could have been redone.
+        saved_marks_.reset();
+    }
+}
+
+void Shell::save_track() {
+    if (dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_)) {
+        saved_marks_ = preview_.marks_in_place;
     }
 }
 
@@ -120,12 +186,16 @@ void Shell::load_path(const std::string& path) {
 }
 
 void Shell::open_track(const std::optional<std::string>& given) {
-    // Every load passes here before the track it holds is replaced (the
-    // load button, the command line, a drop): a question about unsaved
-    // changes belongs here, before the dialog opens or the path is read.
-    const std::string path = given ? *given : dialogs_.choose_open_path(platform_.path_chooser());
-    dialogs_.load_path(*document_, path, platform_.files(), log_);
-    if (document_->validate(log_)) {
+    // Every load passes here (the load button, the command line, a drop):
+    // first the question about unsaved blocks, then the dialog or the path.
+    if (!may_drop_changes()) {
+        return;
+    }
+    const bool loaded =
+        given ? dialogs_.load_path(*document_, *given, platform_.files(), log_)
+              : dialogs_.load(*document_, platform_.path_chooser(), platform_.files(), log_);
+    if (!loaded) {
+        // Refused or cancelled: the shown track stays, with its marks.
         return;
     }
     keyboard_.reset();
@@ -133,6 +203,8 @@ void Shell::open_track(const std::optional<std::string>& given) {
         caption_font_ ? *caption_font_ : static_cast<preview::TextDrawer&>(no_caption_font_);
     preview::render_track(*document_, preview_, font,
                           [this](const preview::Image* image) { view_->show_image(image); });
+    preview::start_history(preview_);
+    saved_marks_ = 0;
 }
 
 int Shell::shut_down() {

@@ -28,6 +28,11 @@ public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitStartFailed = 1;
     static constexpr std::string_view kReady = "ready...";
+    static constexpr std::string_view kSaveAnswer = "Speichern";
+    static constexpr std::string_view kDiscardAnswer = "Nicht speichern";
+    static constexpr std::string_view kCancelAnswer = "Abbrechen";
+    // "Änderungen an NAME speichern?"
+    static std::string unsaved_question(std::string_view name);
 
     // Makes the track document over its buffer; may throw std::bad_alloc.
     using DocumentFactory = std::function<std::unique_ptr<TrackDocument>()>;
@@ -59,6 +64,9 @@ public:
     const preview::Preview& preview() const { return preview_; }
     const StatusLog& log() const { return log_; }
     const TrackDialogs& dialogs() const { return dialogs_; }
+    // Whether the track differs from what was last loaded or saved: blocks
+    // placed or undone since, and not undone or redone back to it.
+    bool has_unsaved_changes() const;
 
 private:
     class ControlView;
@@ -67,6 +75,13 @@ private:
     void key(const PolledEvent& event);
     // Every load: from the open dialog (no path given) or from a path.
     void open_track(const std::optional<std::string>& given);
+    void show_log();
+    // Places a block at this preview pixel (nothing off the map).
+    void place(int px, int py);
+    void save_track();
+    // Asks before unsaved blocks would be dropped; true when the close or
+    // load may go on (nothing unsaved, saved, or not to be saved).
+    bool may_drop_changes();
 
     ShellPlatform& platform_;
     std::ostream& errors_;
@@ -79,6 +94,9 @@ private:
     TrackDialogs dialogs_{{}};
     KeyboardPlacement keyboard_;
     std::unique_ptr<ControlView> view_;
+    // How many placed blocks were in the track when it was last loaded or
+    // saved; none once that state can no longer be reached by undo or redo.
+    std::optional<std::size_t> saved_marks_ = 0;
 };
 
 }  // namespace rb::shell

@@ -15,6 +15,9 @@ inline constexpr int kEventControl = 13100;
 inline constexpr int kEventKey = 13200;
 // A file dropped onto the main window: its path in path.
 inline constexpr int kEventDrop = 13300;
+// Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z: whatever has the focus in the main window.
+inline constexpr int kEventUndo = 13101;
+inline constexpr int kEventRedo = 13102;
 
 // Event types of a control event.
 inline constexpr int kTypeClick = 0;        // a push button pressed, or a left click on the image
@@ -37,6 +40,10 @@ struct PolledEvent {
     int control = 0;
     // The event type of a control event; the key of a key event.
     int type = 0;
+    // Where the press that made a click, double click or drag went down,
+    // in the control's own pixels; -1 where no press made the event.
+    int x = -1;
+    int y = -1;
     // kEventKey: whether Shift was held.
     bool shift = false;
     // kEventDrop: the dropped file's path, as the system spells it.

@@ -28,6 +28,18 @@ struct ClientPoint {
     bool operator==(const ClientPoint&) const = default;
 };
 
+// The question before unsaved blocks are dropped, as the shell words it:
+// a modal box with this title, the text and three buttons; Escape and the
+// box's close are the cancel button.
+struct UnsavedQuestion {
+    std::string_view title;
+    std::string text;
+    std::string_view save;
+    std::string_view discard;
+    std::string_view cancel;
+};
+enum class UnsavedAnswer { kSave, kDiscard, kCancel };
+
 class ShellPlatform {
 public:
     virtual ~ShellPlatform() = default;
@@ -47,6 +59,10 @@ public:
     // Replaces a static text's whole text (UTF-8; CR LF starts a new line)
     // and shows it at once.
     virtual void set_text(int control, std::string_view text) = 0;
+    // A static text's font: the width of a one-line text (UTF-8) and the
+    // height of a line, in pixels (at least 1).
+    virtual int text_width(int control, std::string_view text) = 0;
+    virtual int line_height(int control) = 0;
     // The image control paints this image's current pixels from now on,
     // repainted before the call returns or at the latest by the next
     // poll_event (a platform may queue the paint to send it together with
@@ -67,6 +83,10 @@ public:
     // (dpiscale.h). 96 where the window system scales by itself.
     virtual int window_dpi() { return 96; }
     virtual void sleep_milliseconds(int milliseconds) = 0;
+
+    // Shows the question modally over the main window and returns the
+    // button chosen; kCancel when the box cannot be shown.
+    virtual UnsavedAnswer ask_unsaved(const UnsavedQuestion& question) = 0;
 
     virtual PathChooser& path_chooser() = 0;
     virtual FileAccess& files() = 0;

@@ -11,9 +11,13 @@ namespace {
 constexpr std::size_t kCancelledTargetLength = 4;
 }  // namespace
 
-void TrackDialogs::load(TrackDocument& document, PathChooser& chooser, FileAccess& files,
+bool TrackDialogs::load(TrackDocument& document, PathChooser& chooser, FileAccess& files,
                         MessageSink& log) {
-    load_path(document, choose_open_path(chooser), files, log);
+    const std::string chosen = choose_open_path(chooser);
+    if (chosen.empty()) {
+        return false;
+    }
+    return load_path(document, chosen, files, log);
 }
 
 std::string TrackDialogs::choose_open_path(PathChooser& chooser) const {
@@ -22,35 +26,36 @@ std::string TrackDialogs::choose_open_path(PathChooser& chooser) const {
                                      std::string(kTrackFilterPattern)});
 }
 
-void TrackDialogs::load_path(TrackDocument& document, const std::string& path, FileAccess& files,
+bool TrackDialogs::load_path(TrackDocument& document, const std::string& path, FileAccess& files,
                              MessageSink& log) {
-    document.load_path(path, files, log);
+    const bool loaded = document.load_whole(path, files, log);
     const TrackDocument::LoadOutcome outcome = document.last_load();
     if (outcome != TrackDocument::LoadOutcome::kTooLarge &&
         outcome != TrackDocument::LoadOutcome::kNotRegular) {
-        start_folder_ = pathtext::path_part(document.loaded_path(), document.path_style());
+        start_folder_ = pathtext::path_part(path, files.path_style());
     }
+    return loaded;
 }
 
-void TrackDialogs::save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
+bool TrackDialogs::save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
                         MessageSink& log) const {
     if (!document.has_track()) {
         // The buffer holds no file's bytes: there is nothing to save.
         log.add_message(messages::kNoTrack);
-        return;
+        return false;
     }
     const std::string chosen = chooser.choose_save_path(
         {std::string(kSaveTitle), default_save_path(document.loaded_path(), document.path_style()),
          std::string(kSaveFilterDescription), std::string(kTrackFilterPattern)});
     if (chosen.empty() && chooser.last_choice_ambiguous()) {
         log.add_message(messages::kAmbiguousName);
-        return;
+        return false;
     }
     const std::string target = with_trk_extension(chosen);
     if (target.size() <= kCancelledTargetLength) {
-        return;
+        return false;
     }
-    document.save_to(target, files, log);
+    return document.save_to(target, files, log).ok;
 }
 
 }  // namespace rb::shell

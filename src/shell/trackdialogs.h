@@ -26,25 +26,26 @@ public:
     // start_folder is where the first open-file dialog starts.
     explicit TrackDialogs(std::string start_folder) : start_folder_(std::move(start_folder)) {}
 
-    // Lets the user choose a track and loads it (load_path). A cancel
-    // loads the empty path, which names no file: the document's loaded
-    // path becomes empty.
-    void load(TrackDocument& document, PathChooser& chooser, FileAccess& files, MessageSink& log);
+    // Lets the user choose a track and loads it as load_path does; a
+    // cancel changes nothing and says nothing (false).
+    bool load(TrackDocument& document, PathChooser& chooser, FileAccess& files, MessageSink& log);
     // The open dialog's choice: the path, or the empty text for a cancel.
     std::string choose_open_path(PathChooser& chooser) const;
     // Loads a path as a choice in the open dialog loads it, wherever it
-    // came from (the dialog, the command line, a drop). The next open
-    // dialog starts in the path's folder, but not when a file is there and
-    // was not read (too large, a pipe or a device): then it starts where
-    // it did.
-    void load_path(TrackDocument& document, const std::string& path, FileAccess& files,
+    // came from (the dialog, the command line, a drop), all or nothing
+    // (see TrackDocument::load_whole): true when the file became the
+    // document. The next open dialog starts in the path's folder, but not
+    // when a file is there and was not read (too large, a pipe or a
+    // device): then it starts where it did.
+    bool load_path(TrackDocument& document, const std::string& path, FileAccess& files,
                    MessageSink& log);
 
     // Proposes the loaded name with "_x" in the loaded file's folder, adds
     // ".trk" to a chosen name without it, and saves the document there.
     // Before any load has read a file: "Problem: kein Track geladen", no
     // dialog. A cancel (a chosen name of the bare extension) writes nothing.
-    void save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
+    // True when the file now holds the document, flushed.
+    bool save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
               MessageSink& log) const;
 
     const std::string& start_folder() const { return start_folder_; }

@@ -12,7 +12,9 @@
 namespace rb {
 
 TrackDocument::TrackDocument()
-    : buffer_(layout::kTrackBufferSize, 0), document_length_(layout::kTrackBufferSize) {}
+    : buffer_(layout::kTrackBufferSize, 0),
+      spare_(layout::kTrackBufferSize, 0),
+      document_length_(layout::kTrackBufferSize) {}
 
 std::span<std::uint8_t> TrackDocument::preview_work_area() {
     return std::span<std::uint8_t>(buffer_).subspan(layout::kPreviewWorkAreaOffset);
@@ -94,6 +96,54 @@ bool TrackDocument::validate(MessageSink& log) {
             break;
     }
     holding_ = whole_file ? Holding::kFile : Holding::kNoFile;
+    return true;
+}
+
+bool TrackDocument::load_whole(const std::string& path, FileAccess& files, MessageSink& log) {
+    if (path.empty()) {
+        return false;
+    }
+    // What the shown track is, to put back when the file is refused; its
+    // bytes stay untouched in the other buffer meanwhile.
+    const std::size_t kept_length = document_length_;
+    const DerivedPositions kept_positions = positions_;
+    const std::string kept_path = loaded_path_;
+    const PathStyle kept_style = path_style_;
+    const Holding kept_holding = holding_;
+    buffer_.swap(spare_);
+    load_path(path, files, log);
+    bool passed = false;
+    if (last_load_ == LoadOutcome::kNotOpened) {
+        log.add_message(messages::kUnreadable);
+    } else if (last_load_ == LoadOutcome::kRead) {
+        passed = !validate(log);
+    }
+    if (passed) {
+        return true;
+    }
+    buffer_.swap(spare_);
+    document_length_ = kept_length;
+    positions_ = kept_positions;
+    loaded_path_ = kept_path;
+    path_style_ = kept_style;
+    holding_ = kept_holding;
+    return false;
+}
+
+bool TrackDocument::remove_round_office_block(std::size_t insertion_point) {
+    if (!holds_valid_track() || positions_.object_count < layout::kRoundOfficeBlockRecords ||
+        insertion_point + layout::kRoundOfficeBlockBytes != this->insertion_point() ||
+        this->insertion_point() > document_length_) {
+        return false;
+    }
+    const std::size_t tail = insertion_point + layout::kRoundOfficeBlockBytes;
+    std::memmove(buffer_.data() + insertion_point, buffer_.data() + tail, document_length_ - tail);
+    document_length_ -= layout::kRoundOfficeBlockBytes;
+    positions_.object_count -= layout::kRoundOfficeBlockRecords;
+    write_i16(buffer_, static_cast<std::size_t>(positions_.object_table_position),
+              positions_.object_count);
+    positions_.info_section_position -= static_cast<std::uint32_t>(layout::kRoundOfficeBlockBytes);
+    write_u32(buffer_, layout::kInfoOffsetOffset, positions_.info_section_position);
     return true;
 }
 

@@ -59,12 +59,33 @@ public:
     // read it is refused too.
     bool validate(MessageSink& log);
 
+    // The desktop tool's load: all or nothing. The file is read into the
+    // spare buffer and validated there; only a file that passes becomes the
+    // document (with its path). Anything else leaves the document, its
+    // path and its positions exactly as they were and says why ("Problem:
+    // Datei nicht lesbar" also for a name that opens no file); the empty
+    // path (a cancelled dialog) is refused without a word. True when the
+    // file became the document.
+    bool load_whole(const std::string& path, FileAccess& files, MessageSink& log);
+
     // Appends a round office block at preview pixel (px, py). Refused (false,
     // nothing changed) while the last load did not pass validation, with
     // "Problem: Datei beschädigt" when the object count is negative, or with
     // "Problem: kein Platz mehr" when the document or the object count
     // would outgrow its limit.
     bool insert_round_office_block(int px, int py, MessageSink& log);
+
+    // Takes back the block the last insertion put in at insertion_point
+    // (the tail position before it): the 168 bytes go, the tail moves back,
+    // and the object count and the info offset get their old values, so
+    // the bytes are exactly those before the insertion. False, nothing
+    // changed, when no block of 21 records ends there.
+    bool remove_round_office_block(std::size_t insertion_point);
+
+    // Where the next block would go in: the start of the tail.
+    std::size_t insertion_point() const {
+        return static_cast<std::size_t>(positions_.tail_position());
+    }
 
     // Saving: writes the first document-length bytes to target exactly, the
     // safe way, logs the outcome and returns it with the system's reason on
@@ -101,6 +122,9 @@ private:
     void follow_path(const std::string& path, PathStyle style);
 
     std::vector<std::uint8_t> buffer_;
+    // Where load_whole reads a file before it is known to be a track; the
+    // buffers trade places when it passes.
+    std::vector<std::uint8_t> spare_;
     std::size_t document_length_;
     DerivedPositions positions_;
     std::string loaded_path_;

@@ -37,7 +37,7 @@ SAVE_BUTTON = (425, 592)
 COORDINATES = (10, 580, 150, 24)
 RED = (255, 0, 0)
 WAIT_SECONDS = 20
-OVERALL_SECONDS = 150
+OVERALL_SECONDS = 270
 
 PR_SET_PDEATHSIG = 1
 
@@ -421,6 +421,37 @@ def wait_for_new_status(desktop, window, before, box, dialog):
     return wait_for("a new line in the status log", changed)
 
 
+def other_window(desktop, pattern, not_this):
+    """A visible window whose name matches, other than not_this (a box
+    with the main window's or the dialog's title); None while there is none."""
+    out = desktop.run("xdotool", "search", "--onlyvisible", "--name", pattern, check=False)
+    ids = [int(w) for w in out.split() if int(w) != not_this]
+    return ids[0] if ids else None
+
+
+def keys(desktop, window, *sequence):
+    """Presses keys with window focused (there is no window manager to
+    give it the focus)."""
+    desktop.run("xdotool", "windowfocus", "--sync", str(window))
+    desktop.run("xdotool", "key", "--delay", "20", *sequence)
+
+
+def map_shows(desktop, window, preview_at, reference, marks):
+    """A probe: the shot when the map is the reference with red at each of
+    marks (preview pixels) and nothing else red at the reference's pixels
+    given in marks' absence, else None."""
+    px0, py0 = preview_at
+
+    def probe():
+        shot = desktop.shot(window)
+        for (x, y), red in marks.items():
+            want = RED if red else reference.pixel(x, y)
+            if shot.pixel(px0 + x, py0 + y) != want:
+                return None
+        return shot
+    return probe
+
+
 def expect_clean_exit(desktop, after):
     """The tool ends, after what was done, with status 0."""
     try:
@@ -587,9 +618,146 @@ def main():
         manual.keep("saved", wait_for_new_status(desktop, window, placed, STATUS_LOG,
                                                  "^Save Track$"))
 
-        # Close the way the close box does; the tool ends with status 0.
+        # Undo and redo, with the save button holding the focus: the mark
+        # goes and comes back with each key.
+        pointer_off = screen(540, 700)
+        desktop.move(*pointer_off)
+        for sequence, kept in (("ctrl+z", False), ("ctrl+y", True), ("ctrl+z", False),
+                               ("ctrl+shift+z", True)):
+            keys(desktop, window, sequence)
+            wait_for(f"the mark after {sequence}",
+                     map_shows(desktop, window, (px0, py0), reference, {(hx, hy): kept}))
+
+        # A press goes where the button went down: from the map onto the
+        # name band and clicked at once places nothing (the undo then takes
+        # the first block back), from one map point to another places at
+        # the second.
+        desktop.move(*screen(100, 505))
+        wait_for("the disk at the map's foot",
+                 map_shows(desktop, window, (px0, py0), reference, {(90, 495): True}))
+        desktop.run("xdotool", "mousemove", *map(str, screen(100, 530)), "click", "1")
+        keys(desktop, window, "ctrl+z")
+        wait_for("the map as loaded (the jump's click placed nothing)",
+                 map_shows(desktop, window, (px0, py0), reference,
+                           {(hx, hy): False, (90, 495): False, (90, 520): False}))
+        desktop.move(*screen(110, 310))
+        wait_for("the disk at (100, 300)",
+                 map_shows(desktop, window, (px0, py0), reference, {(100, 300): True}))
+        desktop.run("xdotool", "mousemove", *map(str, screen(310, 310)), "click", "1")
+        desktop.move(*pointer_off)
+        wait_for("the mark where the button went down",
+                 map_shows(desktop, window, (px0, py0), reference,
+                           {(300, 300): True, (100, 300): False}))
+
+        # Unsaved: "load" asks first. Abbrechen (Escape) changes nothing;
+        # Nicht speichern goes on to the dialog, whose cancel changes
+        # nothing either.
+        def question():
+            return other_window(desktop, f"^{TITLE}$", window)
+        for answer in (("Escape",), ("Tab", "space")):
+            desktop.move(*screen(*LOAD_BUTTON))
+            desktop.click()
+            box = wait_for("the question before unsaved blocks are dropped", question)
+            keys(desktop, box, *answer)
+            wait_for("the question to close", lambda: question() is None)
+        dialog = wait_for("the open-file dialog after Nicht speichern",
+                          lambda: desktop.visible_window("^Datei w"))
+        keys(desktop, dialog, "Escape")
+        wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+        desktop.move(*pointer_off)
+        wait_for("the track as it was after the cancel",
+                 map_shows(desktop, window, (px0, py0), reference, {(300, 300): True}))
+        if desktop.app.poll() is not None:
+            raise Failure("the tool ended after Abbrechen")
+
+        # A refused load; the bottom line of the log as it then shows.
+        bad_path = os.path.join(workdir, "bad.trk")
+        with open(bad_path, "wb") as bad:
+            bad.write(b"\x06\x01KV\x00")
+        log_box = (10, 610, 400, 80)
+        bottom_line = (10, 610 + 65, 400, 15)
+
+        def refused_load():
+            desktop.move(*screen(*LOAD_BUTTON))
+            desktop.click()
+            box = wait_for("the question before the load", question)
+            keys(desktop, box, "Tab", "space")
+            found = wait_for("the open-file dialog", lambda: desktop.visible_window("^Datei w"))
+            desktop.run("xdotool", "windowfocus", "--sync", str(found))
+            desktop.run("xdotool", "type", "--delay", "2", bad_path)
+            desktop.run("xdotool", "key", "Return")
+            wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+        before = desktop.shot(window).crop(*log_box).rows
+        refused_load()
+        wait_for("the refusal in the log",
+                 lambda: desktop.shot(window).crop(*log_box).rows != before)
+        wait_for("the track kept after the refusal",
+                 map_shows(desktop, window, (px0, py0), reference, {(300, 300): True}))
+        newest = desktop.shot(window).crop(*bottom_line).rows
+
+        # Saving asks before replacing: "no" goes back to the dialog, where
+        # a long name is typed.
+        long_name = "a_very_long_track_name_that_fills_more_than_the_whole_log_line_x.trk"
+        desktop.move(*screen(*SAVE_BUTTON))
+        desktop.click()
+        dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
+        keys(desktop, dialog, "Return")
+        replace = wait_for("the question before replacing",
+                           lambda: other_window(desktop, "^Save Track$", dialog))
+        keys(desktop, replace, "Escape")
+        wait_for("the question to close",
+                 lambda: other_window(desktop, "^Save Track$", dialog) is None)
+        if desktop.visible_window("^Save Track$") != dialog:
+            raise Failure("no went not back to the save dialog")
+        if os.path.getsize(saved_path) != len(track) + 168:
+            raise Failure("the file was replaced after no")
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "key", "ctrl+a")
+        desktop.run("xdotool", "type", "--delay", "2", os.path.join(workdir, long_name))
+        desktop.run("xdotool", "key", "Return")
+        long_path = os.path.join(workdir, long_name)
+        wait_for("the file under the long name", lambda: os.path.exists(long_path)
+                 and os.path.getsize(long_path) == len(track) + 168)
+
+        # The log: after the long message and one more refusal, the newest
+        # line is on the bottom line, whole, as it was before.
+        refused_after_save = wait_for(
+            "the long message on the bottom line",
+            lambda: (lambda log: log if log[65:80] != newest else None)(
+                desktop.shot(window).crop(*log_box).rows))
+        desktop.move(*screen(*LOAD_BUTTON))
+        desktop.click()
+        found = wait_for("the open-file dialog", lambda: desktop.visible_window("^Datei w"))
+        desktop.run("xdotool", "windowfocus", "--sync", str(found))
+        desktop.run("xdotool", "type", "--delay", "2", bad_path)
+        desktop.run("xdotool", "key", "Return")
+        wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+        wait_for("the refusal on the log's bottom line, after the long message",
+                 lambda: desktop.shot(window).crop(*bottom_line).rows == newest
+                 and desktop.shot(window).crop(*log_box).rows != refused_after_save)
+
+        # A new block, then the close box: Speichern runs the save, and the
+        # tool ends once the file is written.
+        desktop.move(*screen(410, 110))
+        wait_for("the disk at (400, 100)",
+                 map_shows(desktop, window, (px0, py0), reference, {(400, 100): True}))
+        desktop.click()
+        desktop.move(*pointer_off)
+        wait_for("the new mark", map_shows(desktop, window, (px0, py0), reference,
+                                           {(400, 100): True}))
         desktop.send_close_request(window)
-        expect_clean_exit(desktop, "the close request")
+        box = wait_for("the question before closing", question)
+        keys(desktop, box, "Return")
+        dialog = wait_for("the save dialog from Speichern",
+                          lambda: desktop.visible_window("^Save Track$"))
+        final_path = os.path.join(workdir, "final.trk")
+        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+        desktop.run("xdotool", "key", "ctrl+a")
+        desktop.run("xdotool", "type", "--delay", "2", final_path)
+        desktop.run("xdotool", "key", "Return")
+        expect_clean_exit(desktop, "Speichern in the question before closing")
+        if os.path.getsize(final_path) != len(track) + 2 * 168:
+            raise Failure(f"final.trk holds {os.path.getsize(final_path)} bytes")
 
         # A track named on the command line, placed by keyboard.
         keys_path = os.path.join(workdir, "keys.trk")

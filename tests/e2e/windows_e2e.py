@@ -31,9 +31,9 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (STATUS_LOG, Desktop, Failure, ManualShots,  # noqa: E402
-                         check_hover, colours, differing_pixels, expect_clean_exit,
-                         place_and_wait_for_mark, placement_radius, read_bmp, report_failure,
-                         wait_for, wait_for_new_status)
+                         check_hover, colours, differing_pixels, expect_clean_exit, keys,
+                         map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
+                         report_failure, wait_for, wait_for_new_status)
 
 TITLE = "Kestrova Ringblocker"
 # The main window by its name: Wine may give a window a new X window (a
@@ -296,9 +296,162 @@ def main():
         manual.keep("saved", wait_for_new_status(desktop, MAIN, placed, status_log,
                                                  f"^{SAVE_TITLE}$"))
 
-        # The close box ends the tool with status 0.
-        close_by_box(seen)
         image_96 = loaded.crop(px0, py0, 512, 560)
+
+        # Undo and redo, with the save button holding the focus.
+        pointer_off = screen(540, 700)
+        desktop.move(*pointer_off)
+        for sequence, kept in (("ctrl+z", False), ("ctrl+y", True), ("ctrl+z", False),
+                               ("ctrl+shift+z", True)):
+            keys(desktop, desktop.only_window(MAIN), sequence)
+            wait_for(f"the mark after {sequence}",
+                     map_shows(desktop, MAIN, (px0, py0), reference, {(hx, hy): kept}))
+
+        # A press goes where the button went down.
+        desktop.move(*screen(100, 505))
+        wait_for("the disk at the map's foot",
+                 map_shows(desktop, MAIN, (px0, py0), reference, {(90, 495): True}))
+        desktop.run("xdotool", "mousemove", *map(str, screen(100, 530)), "click", "1")
+        keys(desktop, desktop.only_window(MAIN), "ctrl+z")
+        wait_for("the map as loaded (the jump's click placed nothing)",
+                 map_shows(desktop, MAIN, (px0, py0), reference,
+                           {(hx, hy): False, (90, 495): False}))
+        desktop.move(*screen(110, 310))
+        wait_for("the disk at (100, 300)",
+                 map_shows(desktop, MAIN, (px0, py0), reference, {(100, 300): True}))
+        desktop.run("xdotool", "mousemove", *map(str, screen(310, 310)), "click", "1")
+        desktop.move(*pointer_off)
+        wait_for("the mark where the button went down",
+                 map_shows(desktop, MAIN, (px0, py0), reference,
+                           {(300, 300): True, (100, 300): False}))
+
+        # After a modal box or dialog, its owner takes clicks again only once
+        # the loop runs again: the disk following the pointer shows that.
+        def back_in_loop():
+            # Under Wine without a window manager, the first click after the
+            # keyboard focus was set from outside (xdotool windowfocus) does
+            # not reach a button; a right click on the map, which places
+            # nothing, takes it.
+            desktop.move(*screen(410, 210))
+            wait_for("the loop to run again (the disk at (400, 200))",
+                     map_shows(desktop, MAIN, (px0, py0), reference, {(400, 200): True}))
+            desktop.click(3)
+
+        # The question is a second window of the tool's title, smaller.
+        def question():
+            out = desktop.run("xdotool", "search", "--onlyvisible", "--name", MAIN, check=False)
+            for found in (int(w) for w in out.split()):
+                if int(desktop.window_info(found)["Width"]) < 500:
+                    return found
+            return None
+        close_x, close_y = map(int, seen["close"])
+        back_in_loop()
+        desktop.move(*screen(*LOAD_BUTTON))
+        desktop.click()
+        box = wait_for("the question before a load, to be cancelled", question)
+        keys(desktop, box, "Escape")
+        wait_for("the question to close", lambda: question() is None)
+        if desktop.app.poll() is not None:
+            raise Failure("the tool ended after Abbrechen")
+        back_in_loop()
+        desktop.move(*screen(*LOAD_BUTTON))
+        desktop.click()
+        box = wait_for("the question before the load", question)
+        keys(desktop, box, "Tab", "space")
+        dialog = wait_for("the open-file dialog after Nicht speichern",
+                          lambda: desktop.visible_window("^Datei w"))
+        keys(desktop, dialog, "Escape")
+        wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+        desktop.move(*pointer_off)
+        wait_for("the track as it was after the cancel",
+                 map_shows(desktop, MAIN, (px0, py0), reference, {(300, 300): True}))
+
+        # A refused load; the bottom line of the log as it then shows.
+        bad_path = os.path.join(workdir, "bad.trk")
+        with open(bad_path, "wb") as bad:
+            bad.write(b"\x06\x01KV\x00")
+        log_box = shot_at(10, 610) + (400, 80)
+        bottom_line = shot_at(10, 610 + 65) + (400, 15)
+
+        def refused_load(asked):
+            back_in_loop()
+            desktop.move(*screen(*LOAD_BUTTON))
+            desktop.click()
+            if asked:
+                keys(desktop, wait_for("the question before the load", question), "Tab", "space")
+            found = wait_for("the open-file dialog", lambda: desktop.visible_window("^Datei w"))
+            desktop.run("xdotool", "windowfocus", "--sync", str(found))
+            desktop.run("xdotool", "type", "--delay", "2", windows_path(bad_path))
+            desktop.run("xdotool", "key", "Return")
+            wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+        before = desktop.shot(MAIN).crop(*log_box).rows
+        refused_load(True)
+        wait_for("the refusal in the log", lambda: desktop.shot(MAIN).crop(*log_box).rows != before)
+        desktop.move(*pointer_off)
+        wait_for("the track kept after the refusal",
+                 map_shows(desktop, MAIN, (px0, py0), reference, {(300, 300): True}))
+        newest = desktop.shot(MAIN).crop(*bottom_line).rows
+
+        # Saving asks before replacing: no goes back to the dialog, where a
+        # long name is typed.
+        back_in_loop()
+        desktop.move(*screen(*SAVE_BUTTON))
+        desktop.click()
+        dialog = wait_for("the save dialog", lambda: desktop.visible_window(f"^{SAVE_TITLE}$"))
+        keys(desktop, dialog, "Return")
+
+        def replace_question():
+            out = desktop.run("xdotool", "search", "--onlyvisible", "--name", f"^{SAVE_TITLE}$",
+                              check=False)
+            ids = [int(w) for w in out.split() if int(w) != dialog]
+            return ids[0] if ids else None
+        replace = wait_for("the question before replacing", replace_question)
+        keys(desktop, replace, "n")
+        wait_for("the question to close", lambda: replace_question() is None)
+        if desktop.visible_window(f"^{SAVE_TITLE}$") is None:
+            raise Failure("no went not back to the save dialog")
+        long_name = "a_very_long_track_name_that_fills_more_than_the_whole_log_line_x.trk"
+        long_path = os.path.join(workdir, long_name)
+        keys(desktop, dialog, "ctrl+a")
+        desktop.run("xdotool", "type", "--delay", "2", windows_path(long_path))
+        desktop.run("xdotool", "key", "Return")
+        wait_for("the file under the long name", lambda: os.path.exists(long_path)
+                 and os.path.getsize(long_path) == len(expected))
+        if os.path.getsize(saved_path) != len(expected):
+            raise Failure("the file was replaced after no")
+        after_save = wait_for(
+            "the long message on the bottom line",
+            lambda: (lambda log: log if log[65:80] != newest else None)(
+                desktop.shot(MAIN).crop(*log_box).rows))
+        # After one more refusal its line is the bottom one again, whole.
+        refused_load(False)
+        wait_for("the refusal on the log's bottom line, after the long message",
+                 lambda: desktop.shot(MAIN).crop(*bottom_line).rows == newest
+                 and desktop.shot(MAIN).crop(*log_box).rows != after_save)
+
+        # A new block, then the close box: Speichern runs the save, and the
+        # tool ends once the file is written.
+        back_in_loop()
+        desktop.move(*screen(410, 110))
+        wait_for("the disk at (400, 100)",
+                 map_shows(desktop, MAIN, (px0, py0), reference, {(400, 100): True}))
+        desktop.click()
+        desktop.move(*pointer_off)
+        wait_for("the new mark", map_shows(desktop, MAIN, (px0, py0), reference,
+                                           {(400, 100): True}))
+        desktop.move(close_x, close_y)
+        desktop.click()
+        box = wait_for("the question before closing", question)
+        keys(desktop, box, "Return")
+        dialog = wait_for("the save dialog from Speichern",
+                          lambda: desktop.visible_window(f"^{SAVE_TITLE}$"))
+        final_path = os.path.join(workdir, "final.trk")
+        keys(desktop, dialog, "ctrl+a")
+        desktop.run("xdotool", "type", "--delay", "2", windows_path(final_path))
+        desktop.run("xdotool", "key", "Return")
+        expect_clean_exit(desktop, "Speichern in the question before closing")
+        if os.path.getsize(final_path) != len(track) + 2 * 168:
+            raise Failure(f"final.trk holds {os.path.getsize(final_path)} bytes")
 
         # The track named on the command line, placed by keyboard: the
         # pointer rests in the window off the map while the keys work.

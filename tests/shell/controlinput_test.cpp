@@ -185,6 +185,32 @@ TEST(ControlInput, NativeInputBecomesTheShellsEvents) {
     }
 }
 
+// The shell places where the button went down, so each left event says
+// where that was, whatever the pointer did after; right clicks say nothing.
+TEST(ControlInput, TheLeftButtonsEventsCarryWhereItWentDown) {
+    EventQueue events;
+    ControlInput input(kControl, events);
+    input.press(kLeft, 30, 40);
+    input.move(31, 40, true, kRectangle);
+    input.move(90, 95, true, kRectangle);
+    input.release(kLeft);
+    input.double_press(kLeft, 7, 8);
+    input.release(kLeft);
+    input.press(kRight, 50, 60);
+    input.release(kRight);
+    std::vector<PolledEvent> got;
+    while (const auto event = events.pop()) {
+        got.push_back(*event);
+    }
+    const std::vector<PolledEvent> expected = {
+        {kEventControl, kControl, kTypeClick, 30, 40},
+        {kEventControl, kControl, kTypeDrag, 30, 40},
+        {kEventControl, kControl, kTypeDoubleClick, 7, 8},
+        {kEventControl, kControl, kTypeRightClick, -1, -1},
+    };
+    EXPECT_EQ(got, expected);
+}
+
 TEST(ControlInput, ADragBeginsWhenThePointerLeavesTheDragArea) {
     struct Case {
         DragDistance distance;

@@ -46,8 +46,8 @@ public:
     int dpi = 96;
 
     // What happened, in order: "poll", "sleep 5", "pointer", "open-dialog",
-    // "save-dialog", "text N", "show N", "window", "control N", "font",
-    // "destroy".
+    // "save-dialog", "question", "text N", "show N", "window", "control N",
+    // "font", "destroy".
     std::vector<std::string> calls;
     std::optional<shell::WindowSpec> window;
     std::vector<shell::ControlSpec> controls;
@@ -61,12 +61,22 @@ public:
 
     ScriptedChooser chooser;
     MemoryFiles memory_files;
+    // The answers to the unsaved-changes question, in order; "Nicht
+    // speichern" once they run out, so a loop under test always ends.
+    std::deque<shell::UnsavedAnswer> unsaved_answers;
+    std::vector<shell::UnsavedQuestion> questions;
 
     void tick(shell::PolledEvent event, shell::ClientPoint pointer) {
         ticks.push_back({event, pointer});
     }
     void control_event(int control, int type, shell::ClientPoint pointer) {
         tick({shell::kEventControl, control, type}, pointer);
+    }
+    // A press on the preview control at client position press (the control
+    // reports it in its own pixels); the pointer is at pointer by then.
+    void preview_press(int type, shell::ClientPoint press, shell::ClientPoint pointer) {
+        tick({shell::kEventControl, shell::kPreviewControl, type, press.x - 10, press.y - 10},
+             pointer);
     }
     void idle(shell::ClientPoint pointer) { tick({}, pointer); }
 
@@ -95,6 +105,18 @@ public:
         texts[control] = std::string(text);
         text_history[control].emplace_back(text);
     }
+    // Every character 7 pixels wide, lines 13 high: six lines of 57
+    // characters fill the log display.
+    int character_width = 7;
+    int text_line_height = 13;
+    int text_width(int, std::string_view text) override {
+        int characters = 0;
+        for (const char c : text) {
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }
+        return characters * character_width;
+    }
+    int line_height(int) override { return text_line_height; }
     void show_image(int control, const preview::Image* image) override {
         calls.push_back("show " + std::to_string(control));
         shown[control] = image;
@@ -127,6 +149,16 @@ public:
     int window_dpi() override { return dpi; }
     void sleep_milliseconds(int milliseconds) override {
         calls.push_back("sleep " + std::to_string(milliseconds));
+    }
+    shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override {
+        calls.emplace_back("question");
+        questions.push_back(question);
+        if (unsaved_answers.empty()) {
+            return shell::UnsavedAnswer::kDiscard;
+        }
+        const shell::UnsavedAnswer answer = unsaved_answers.front();
+        unsaved_answers.pop_front();
+        return answer;
     }
     PathChooser& path_chooser() override { return recording_chooser; }
     FileAccess& files() override { return memory_files; }

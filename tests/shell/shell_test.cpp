@@ -75,8 +75,9 @@ protected:
         platform.control_event(kLoadButton, kTypeClick, pointer);
         run_ticks();
     }
-    void click(ClientPoint pointer_after, int type = kTypeClick) {
-        platform.control_event(kPreviewControl, type, pointer_after);
+    // A press at the pointer's position, handled while it is still there.
+    void click(ClientPoint at, int type = kTypeClick) {
+        platform.preview_press(type, at, at);
         run_ticks();
     }
     void hover(ClientPoint pointer) {
@@ -167,9 +168,9 @@ TEST_F(ShellTest, EachIterationPollsSleepsDispatchesThenTracksThePointer) {
     platform.control_event(kSaveButton, kTypeClick, kOffWindow);
     run_ticks();
     const std::vector<std::string> expected = {
-        "poll", "sleep 5", "pointer",                            // nothing pending
-        "poll", "sleep 5", "open-dialog", "text 8",  "pointer",  // load: cancelled, invalid
-        "poll", "sleep 5", "text 8",      "pointer",             // save: no track to save
+        "poll", "sleep 5", "pointer",                 // nothing pending
+        "poll", "sleep 5", "open-dialog", "pointer",  // load: cancelled, nothing said
+        "poll", "sleep 5", "text 8",      "pointer",  // save: no track to save
     };
     EXPECT_EQ(platform.calls, expected);
     EXPECT_EQ(log_line(5), "Problem: kein Track geladen");
@@ -201,17 +202,16 @@ TEST_F(ShellTest, ControlEventsOfOtherControlsAndOtherTrafficAreIgnored) {
     EXPECT_EQ(log_line(5), "ready...");
 }
 
-TEST_F(ShellTest, ACancelledFirstLoadLogsWrongVersionAndDrawsNothing) {
+TEST_F(ShellTest, ACancelledFirstLoadSaysNothingAndDrawsNothing) {
     start();
     load("");
-    EXPECT_EQ(log_line(5), "Problem: falsche Version");
-    EXPECT_EQ(log_line(4), "ready...");
+    EXPECT_EQ(log_line(5), "ready...");
     EXPECT_FALSE(shell.preview().base_image.has_value());
     EXPECT_EQ(platform.shown.count(kPreviewControl), 0u);
-    EXPECT_EQ(shell.dialogs().start_folder(), "");
+    EXPECT_EQ(shell.dialogs().start_folder(), "/home/kim/tracks/");
 }
 
-TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaption) {
+TEST_F(ShellTest, ALoadRendersTheTrackAndACancelOrARefusalLeavesTheScreenAsItWas) {
     start();
     load("/t/alpine.trk");
     ASSERT_TRUE(shell.preview().base_image.has_value());
@@ -222,24 +222,34 @@ TEST_F(ShellTest, ALoadRendersTheTrackThenACancelRendersItAgainWithAnEmptyCaptio
     ASSERT_FALSE(platform.captions.empty());
     EXPECT_EQ(platform.captions.back(), "alpine");
     EXPECT_EQ(shell.dialogs().start_folder(), "/t/");
+    hover(at_pixel(40, 40));
+    click(at_pixel(40, 40));
+    hover(kOffWindow);
+    const preview::Image base = *shell.preview().base_image;
+    const std::vector<std::uint8_t> bytes(shell.document().document().begin(),
+                                          shell.document().document().end());
 
-    const std::size_t shows_before = platform.shown_pixels.size();
-    const std::size_t captions_before = platform.captions.size();
-    load("");
-    EXPECT_EQ(log_line(5), "ready...") << "a cancel after a valid track logs nothing";
-    EXPECT_GT(platform.shown_pixels.size(), shows_before) << "rendered again";
-    EXPECT_EQ(colour_at(*platform.shown_pixels.back(), 256, 256), kGreen);
-    // The caption comes from the now empty loaded path.
-    for (std::size_t i = captions_before; i < platform.captions.size(); ++i) {
-        EXPECT_EQ(platform.captions[i], "");
+    for (const char* answer : {"", "/t/broken.trk", "/t/nothere"}) {
+        SCOPED_TRACE(answer);
+        const std::size_t shows_before = platform.shown_pixels.size();
+        const std::size_t captions_before = platform.captions.size();
+        platform.take_calls();
+        load(answer);
+        EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "show 1"), 0);
+        EXPECT_EQ(platform.shown_pixels.size(), shows_before) << "nothing drawn anew";
+        EXPECT_EQ(platform.captions.size(), captions_before);
+        EXPECT_EQ(*shell.preview().base_image, base) << "the mark stays";
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), shell.document().document().begin()));
+        EXPECT_EQ(shell.document().document_length(), bytes.size());
+        EXPECT_EQ(shell.document().loaded_path(), "/t/alpine.trk");
     }
-    EXPECT_EQ(shell.dialogs().start_folder(), "");
+    EXPECT_EQ(log_line(3), "ready...") << "the cancel said nothing";
+    EXPECT_EQ(log_line(4), "Problem: falsche Version");
+    EXPECT_EQ(log_line(5), "Problem: Datei nicht lesbar");
 
     load("/t/alpine.trk");
-    ASSERT_EQ(platform.chooser.open_requests.size(), 3u);
+    ASSERT_EQ(platform.chooser.open_requests.size(), 5u);
     EXPECT_EQ(platform.chooser.open_requests[1].initial_path, "/t/");
-    EXPECT_EQ(platform.chooser.open_requests[2].initial_path, "")
-        << "after a cancel the dialog starts in the platform's default folder";
     EXPECT_EQ(platform.captions.back(), "alpine");
 }
 
@@ -297,24 +307,41 @@ TEST_F(ShellTest, AClickBeforeAnyPreviewChangesNothing) {
     EXPECT_EQ(log_line(5), "ready...");
 }
 
-TEST_F(ShellTest, ALeftClickPlacesAtThePositionOfThePreviousTrackingStep) {
+TEST_F(ShellTest, ALeftClickPlacesWhereTheButtonWentDownWhateverThePointerDidSince) {
     start();
     load("/t/alpine.trk");
     const std::size_t loaded_length = shell.document().document_length();
-    hover(at_pixel(120, 37));
-    click(at_pixel(300, 300));  // the pointer moved on before the click was handled
+    hover(at_pixel(300, 300));
+    // Pressed at (120, 37); the pointer moved on before it was handled.
+    platform.preview_press(kTypeClick, at_pixel(120, 37), at_pixel(300, 300));
+    run_ticks();
     EXPECT_EQ(shell.document().document_length(), loaded_length + 168);
     const auto blocks =
         office_blocks(shell.document().document(),
                       static_cast<std::size_t>(shell.document().positions().object_table_position));
     ASSERT_EQ(blocks.size(), 21u);
     EXPECT_EQ(blocks.front(), std::make_pair(240, 1024 - 74));
-    // The mark stays in the base image where the disk was shown.
+    // The mark stays in the base image where the button went down.
     EXPECT_EQ(colour_at(*shell.preview().base_image, 120, 37), kRed);
     EXPECT_EQ(colour_at(*shell.preview().base_image, 300, 300), kGreen);
-    // The disk now follows the pointer over the marked base image.
+    // The disk follows the pointer over the marked base image.
     EXPECT_EQ(colour_at(*shell.preview().display_image, 300, 300), kRed);
     EXPECT_EQ(colour_at(*shell.preview().display_image, 120, 37), kRed);
+
+    // A press off the map places nothing though the last step saw the
+    // pointer over it, nor does one with the pointer resting off the map.
+    hover(at_pixel(90, 495));
+    platform.preview_press(kTypeClick, at_pixel(90, 520), at_pixel(90, 520));
+    platform.preview_press(kTypeClick, at_pixel(90, 520), at_pixel(90, 495));
+    run_ticks();
+    EXPECT_EQ(shell.document().document_length(), loaded_length + 168);
+    // A press on the map with the pointer already off it places there, and
+    // the mark shows at once.
+    platform.preview_press(kTypeClick, at_pixel(200, 210), kOffWindow);
+    run_ticks();
+    EXPECT_EQ(shell.document().document_length(), loaded_length + 2 * 168);
+    EXPECT_EQ(colour_at(*platform.shown_pixels.back(), 200, 210), kRed);
+    EXPECT_EQ(*shell.preview().display_image, *shell.preview().base_image);
 }
 
 TEST_F(ShellTest, ClicksOffTheMapRightClicksDoubleClicksAndDragsPlaceNothing) {
@@ -346,23 +373,22 @@ TEST_F(ShellTest, ClicksOffTheMapRightClicksDoubleClicksAndDragsPlaceNothing) {
     EXPECT_EQ(colour_at(*shell.preview().base_image, 100, 100), kGreen);
 }
 
-TEST_F(ShellTest, AfterAFailedLoadClicksDoNothingUntilATrackPassesAgain) {
+TEST_F(ShellTest, AfterARefusedLoadClicksPlaceOnTheShownTrackAndSaveSavesIt) {
     start();
     load("/t/alpine.trk");
     hover(at_pixel(50, 60));
     load("/t/broken.trk");
     EXPECT_EQ(log_line(5), "Problem: falsche Version");
-    const std::size_t broken_length = shell.document().document_length();
-    const preview::Image base_before = *shell.preview().base_image;
-    hover(at_pixel(50, 60));
-    click(at_pixel(50, 60));
-    EXPECT_EQ(shell.document().document_length(), broken_length);
-    EXPECT_EQ(*shell.preview().base_image, base_before) << "no mark for a refused click";
-
-    load("/t/alpine.trk");
     hover(at_pixel(50, 60));
     click(at_pixel(50, 60));
     EXPECT_EQ(shell.document().document_length(), green_track().size() + 168);
+    EXPECT_EQ(colour_at(*shell.preview().base_image, 50, 60), kRed);
+    platform.chooser.answers.push_back("/t/alpine_x.trk");
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    EXPECT_EQ(log_line(5), "alpine_x.trk gespeichert");
+    EXPECT_EQ(platform.memory_files.files["/t/alpine_x.trk"].bytes.size(),
+              green_track().size() + 168);
 }
 
 TEST_F(ShellTest, ARefusedInsertionLogsAndKeepsNoMark) {
@@ -400,19 +426,212 @@ TEST_F(ShellTest, SaveProposesTheUnderscoreXNameAndLogsTheSavedFile) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), shell.document().document().begin()));
 }
 
-TEST_F(ShellTest, RunLoopsUntilTheCloseRequestWithoutAskingAboutUnsavedChanges) {
-    platform.memory_files.files["/t/alpine.trk"].bytes = green_track();
+TEST_F(ShellTest, TheLogDisplayShowsTheNewestMessagesOneLineEachInItsFont) {
+    const std::string long_name = "/t/" + std::string(70, 'l') + "_x.trk";
+    platform.text_line_height = 20;  // a larger font: four lines fit 80 pixels
+    start();
+    load("/t/alpine.trk");
+    platform.chooser.answers.push_back(long_name);
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    load("/t/broken.trk");
+    EXPECT_EQ(log_line(4), std::string(70, 'l') + "_x.trk gespeichert") << "the log keeps it";
+    EXPECT_EQ(platform.texts[kLogDisplay],
+              "> \r\nready...\r\n" + std::string(56, 'l') + "…\r\nProblem: falsche Version\r\n");
+    platform.text_line_height = 13;  // the default: six
+    load("");                        // a cancel says nothing: no new text
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    platform.chooser.answers.push_back("");
+    run_ticks();
+    load("/t/broken.trk");
+    EXPECT_EQ(platform.texts[kLogDisplay], "> \r\n> \r\nready...\r\n" + std::string(56, 'l') +
+                                               "…\r\nProblem: falsche Version\r\n"
+                                               "Problem: falsche Version\r\n");
+}
+
+TEST_F(ShellTest, RunLoopsUntilTheCloseRequestAndClosesAtOnceWithNothingUnsaved) {
     platform.chooser.answers.push_back("/t/alpine.trk");
     platform.control_event(kLoadButton, kTypeClick, kOffWindow);
     platform.idle(at_pixel(30, 30));
-    platform.control_event(kPreviewControl, kTypeClick, at_pixel(30, 30));
     platform.tick({kEventCloseRequest}, at_pixel(30, 30));
     EXPECT_EQ(shell.run(), Shell::kExitOk);
     EXPECT_FALSE(platform.ran_out);
-    EXPECT_TRUE(platform.chooser.save_requests.empty());
+    EXPECT_TRUE(platform.questions.empty());
     EXPECT_FALSE(shell.preview().base_image.has_value()) << "released at shutdown";
     EXPECT_FALSE(shell.preview().display_image.has_value());
     EXPECT_EQ(platform.calls.back(), "destroy");
+}
+
+TEST_F(ShellTest, UndoAndRedoGiveBackTheBytesAndPixelsOfEachStep) {
+    start();
+    load("/t/alpine.trk");
+    struct State {
+        std::vector<std::uint8_t> bytes;
+        preview::Image base;
+    };
+    const auto now = [this] {
+        return State{{shell.document().document().begin(), shell.document().document().end()},
+                     *shell.preview().base_image};
+    };
+    // Overlapping marks, one at the map's edge, one reaching into the band.
+    const std::vector<ClientPoint> presses = {at_pixel(100, 100), at_pixel(110, 105),
+                                              at_pixel(1, 1), at_pixel(300, 505),
+                                              at_pixel(95, 120)};
+    std::vector<State> states{now()};
+    for (const ClientPoint at : presses) {
+        click(at);
+        states.push_back(now());
+    }
+    hover(kOffWindow);
+    const auto expect_state = [&](std::size_t i, const char* after) {
+        SCOPED_TRACE(std::string(after) + " to state " + std::to_string(i));
+        EXPECT_EQ(now().bytes, states[i].bytes);
+        EXPECT_TRUE(now().base == states[i].base);
+        EXPECT_TRUE(*platform.shown_pixels.back() == states[i].base) << "the screen follows";
+    };
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        platform.tick({kEventUndo}, kOffWindow);
+        run_ticks();
+        expect_state(i, "undo");
+    }
+    platform.tick({kEventUndo}, kOffWindow);  // nothing more to undo
+    run_ticks();
+    expect_state(0, "one undo too many");
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        platform.tick({kEventRedo}, kOffWindow);
+        run_ticks();
+        expect_state(i, "redo");
+    }
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    expect_state(states.size() - 1, "one redo too many");
+    // A new click after undo drops what could have been redone.
+    platform.tick({kEventUndo}, kOffWindow);
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    click(at_pixel(400, 400));
+    hover(kOffWindow);
+    const State placed = now();
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    EXPECT_EQ(now().bytes, placed.bytes);
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    expect_state(states.size() - 3, "undo of the new click");
+}
+
+// Closing or loading with unsaved blocks asks first; each answer does what
+// it says, and a save that does not happen keeps the tool as it is.
+TEST_F(ShellTest, TheQuestionBeforeUnsavedBlocksAreDroppedAndItsAnswers) {
+    struct Case {
+        const char* name;
+        UnsavedAnswer answer;
+        const char* save_answer;  // the save dialog's answer, if it opens
+        bool goes_on;
+    };
+    const Case cases[] = {
+        {"Speichern", UnsavedAnswer::kSave, "/t/alpine_x.trk", true},
+        {"Speichern, save cancelled", UnsavedAnswer::kSave, "", false},
+        {"Nicht speichern", UnsavedAnswer::kDiscard, nullptr, true},
+        {"Abbrechen", UnsavedAnswer::kCancel, nullptr, false},
+    };
+    for (const bool closing : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (closing ? ", closing" : ", loading"));
+            ScriptedShellPlatform p;
+            p.memory_files.files["/t/alpine.trk"].bytes = green_track();
+            std::ostringstream err;
+            Shell s(p, err);
+            ASSERT_TRUE(s.start());
+            p.chooser.answers.push_back("/t/alpine.trk");
+            p.control_event(kLoadButton, kTypeClick, kOffWindow);
+            p.preview_press(kTypeClick, at_pixel(30, 30), at_pixel(30, 30));
+            while (!p.ticks.empty()) {
+                s.step();
+            }
+            ASSERT_TRUE(s.has_unsaved_changes());
+            p.unsaved_answers.push_back(c.answer);
+            if (c.save_answer) {
+                p.chooser.answers.push_back(c.save_answer);
+            }
+            p.chooser.answers.push_back("/t/alpine.trk");  // the load's own dialog
+            p.take_calls();
+            if (closing) {
+                p.tick({kEventCloseRequest}, kOffWindow);
+            } else {
+                p.control_event(kLoadButton, kTypeClick, kOffWindow);
+            }
+            const bool running = s.step();
+            ASSERT_EQ(p.questions.size(), 1u);
+            EXPECT_EQ(p.questions[0].title, "Kestrova Ringblocker");
+            EXPECT_EQ(p.questions[0].text, "Änderungen an alpine.trk speichern?");
+            EXPECT_EQ(p.questions[0].save, "Speichern");
+            EXPECT_EQ(p.questions[0].discard, "Nicht speichern");
+            EXPECT_EQ(p.questions[0].cancel, "Abbrechen");
+            EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "save-dialog"),
+                      c.save_answer ? 1 : 0);
+            if (c.save_answer && *c.save_answer) {
+                EXPECT_EQ(p.memory_files.files["/t/alpine_x.trk"].bytes.size(),
+                          green_track().size() + 168);
+            }
+            if (closing) {
+                EXPECT_EQ(running, !c.goes_on);
+            } else {
+                EXPECT_TRUE(running);
+                EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "open-dialog"),
+                          c.goes_on ? 1 : 0);
+                EXPECT_EQ(s.document().document_length(),
+                          green_track().size() + (c.goes_on ? 0 : 168));
+            }
+            // Only a save or a new load leaves nothing unsaved.
+            EXPECT_EQ(s.has_unsaved_changes(),
+                      !c.goes_on || (closing && c.answer == UnsavedAnswer::kDiscard));
+            EXPECT_EQ(s.shut_down(), Shell::kExitOk);
+        }
+    }
+}
+
+TEST_F(ShellTest, UndoingBackToTheSavedStateCountsAsNoChange) {
+    start();
+    load("/t/alpine.trk");
+    EXPECT_FALSE(shell.has_unsaved_changes());
+    click(at_pixel(30, 30));
+    EXPECT_TRUE(shell.has_unsaved_changes());
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_FALSE(shell.has_unsaved_changes()) << "back to the track as loaded";
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    platform.chooser.answers.push_back("/t/alpine_x.trk");
+    platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+    run_ticks();
+    EXPECT_FALSE(shell.has_unsaved_changes()) << "saved";
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_TRUE(shell.has_unsaved_changes()) << "the saved file holds the block";
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    EXPECT_FALSE(shell.has_unsaved_changes()) << "redone back to the saved state";
+    // Undone past the saved state, then a new block: the saved state is
+    // gone for good, whatever is undone or redone.
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    click(at_pixel(60, 60));
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_TRUE(shell.has_unsaved_changes()) << "as loaded, but not as saved";
+    platform.tick({kEventRedo}, kOffWindow);
+    run_ticks();
+    EXPECT_TRUE(shell.has_unsaved_changes());
+    // A successful load starts a new history.
+    platform.unsaved_answers.push_back(UnsavedAnswer::kDiscard);
+    load("/t/alpine.trk");
+    EXPECT_FALSE(shell.has_unsaved_changes());
+    const std::size_t length = shell.document().document_length();
+    platform.tick({kEventUndo}, kOffWindow);
+    run_ticks();
+    EXPECT_EQ(shell.document().document_length(), length) << "nothing to undo after a load";
+    EXPECT_TRUE(platform.questions.size() == 1u);
 }
 
 }  // namespace

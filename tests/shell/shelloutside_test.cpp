@@ -54,19 +54,24 @@ struct Session {
         run_ticks();
     }
     void drop(const std::string& path) {
-        platform.tick({kEventDrop, 0, 0, false, path}, kOffWindow);
+        platform.tick({kEventDrop, 0, 0, -1, -1, false, path}, kOffWindow);
         run_ticks();
     }
     void key(int k, bool shift = false, ClientPoint pointer = kOffWindow) {
-        platform.tick({kEventKey, 0, k, shift}, pointer);
+        platform.tick({kEventKey, 0, k, -1, -1, shift}, pointer);
         run_ticks();
     }
     void hover(ClientPoint pointer) {
         platform.idle(pointer);
         run_ticks();
     }
+    // A press on the map at the pointer: the control reports it in its own
+    // (scaled) pixels, from its corner at the layout's (10, 10).
     void click(ClientPoint pointer) {
-        platform.control_event(kPreviewControl, kTypeClick, pointer);
+        const int corner = scaled_length(10, platform.dpi);
+        platform.tick(
+            {kEventControl, kPreviewControl, kTypeClick, pointer.x - corner, pointer.y - corner},
+            pointer);
         run_ticks();
     }
     std::vector<std::uint8_t> bytes() const {
@@ -204,7 +209,7 @@ TEST(PlacingByKeyboard, ReturnPlacesTheSameBytesAsAClickOnThatPixel) {
         << "the mark stays where the disk was";
 }
 
-TEST(PlacingByKeyboard, NothingBeforeATrackIsShownAndNothingForARefusedTrack) {
+TEST(PlacingByKeyboard, NothingBeforeATrackIsShownAndTheShownTrackAfterARefusal) {
     Session s;
     s.start();
     s.key(kKeyRight);
@@ -214,10 +219,11 @@ TEST(PlacingByKeyboard, NothingBeforeATrackIsShownAndNothingForARefusedTrack) {
 
     s.load_by_dialog("/t/alpine.trk");
     s.load_by_dialog("/t/broken.trk");
-    const std::vector<std::uint8_t> refused = s.bytes();
+    const std::vector<std::uint8_t> shown = s.bytes();
     s.key(kKeyRight);
     s.key(kKeyReturn);
-    EXPECT_EQ(s.bytes(), refused) << "Return is refused as a click is";
+    EXPECT_EQ(s.bytes().size(), shown.size() + 168)
+        << "after a refused load Return places on the track still shown, as a click does";
 }
 
 TEST(PlacingByKeyboard, ThePointerTakesOverOnlyByMovingOverTheMap) {

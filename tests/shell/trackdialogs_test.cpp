@@ -27,11 +27,10 @@ Bytes front(const TrackDocument& doc, std::size_t n) {
 
 class TrackDialogsTest : public ::testing::Test {
 protected:
-    // Presses "load" with the dialog answering path; returns the flag.
+    // Presses "load" with the dialog answering path; true when refused.
     bool load(const std::string& path) {
         chooser.answers.push_back(path);
-        dialogs.load(doc, chooser, files, log);
-        return doc.validate(log);
+        return !dialogs.load(doc, chooser, files, log);
     }
     std::string save(const std::string& typed) {
         chooser.answers.push_back(typed);
@@ -64,27 +63,76 @@ TEST_F(TrackDialogsTest, LoadAndSaveWithoutInsertionIsByteIdentical) {
     EXPECT_EQ(log.messages, (std::vector<std::string>{"alpine_x.trk gespeichert"}));
 }
 
-TEST_F(TrackDialogsTest, CancelledLoads) {
-    // First load cancelled: the zero buffer fails as a wrong version.
-    EXPECT_TRUE(load(""));
-    EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: falsche Version"}));
-    EXPECT_EQ(dialogs.start_folder(), "");
-    EXPECT_FALSE(doc.holds_valid_track());
+// Whatever the reason a load does not take its file, before any track and
+// after one: the bytes, the length, the path, the positions and what the
+// buffer holds stay as they were, and only a refusal says why.
+TEST_F(TrackDialogsTest, RefusedAndCancelledLoadsChangeNothingButTheLog) {
+    MemoryFiles::Entry pipe;
+    pipe.not_regular = true;
+    Bytes wrong = TrackBuilder{}.build();
+    wrong[0] = 6;
+    Bytes damaged = TrackBuilder{}.build();
+    damaged.resize(30);
+    files.files["/t/wrong.trk"].bytes = wrong;
+    files.files["/t/damaged.trk"].bytes = damaged;
+    files.files["/big/huge.trk"].bytes = Bytes(1'000'001, 0x05);
+    files.files["/dev/pipe.trk"] = pipe;
+    files.files["/t/cut.trk"] = {Bytes(100, 0x42), 200};
+    struct Case {
+        const char* path;
+        const char* message;  // none for a cancel
+    };
+    const Case cases[] = {
+        {"", nullptr},
+        {"/else/nothere", "Problem: Datei nicht lesbar"},
+        {"/t/wrong.trk", "Problem: falsche Version"},
+        {"/t/damaged.trk", "Problem: Datei beschädigt"},
+        {"/big/huge.trk", "Problem: Datei zu groß"},
+        {"/dev/pipe.trk", "Problem: Datei nicht lesbar"},
+        {"/t/cut.trk", "Problem: Datei nicht lesbar"},
+    };
+    TrackBuilder good;
+    good.objects = {ObjectRecord{17, 300, 400, 9, 0x5A, 0xA5}};
+    files.files["/t/a.trk"].bytes = good.build();
+    for (const bool after_a_track : {false, true}) {
+        if (after_a_track) {
+            ASSERT_FALSE(load("/t/a.trk"));
+            ASSERT_TRUE(doc.insert_round_office_block(50, 60, log));
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + (after_a_track ? " after a track" : ""));
+            const Bytes buffer(doc.buffer().begin(), doc.buffer().end());
+            const std::size_t length = doc.document_length();
+            const std::string path = doc.loaded_path();
+            const DerivedPositions positions = doc.positions();
+            const TrackDocument::Holding holding = doc.holding();
+            log.messages.clear();
+            EXPECT_TRUE(load(c.path));
+            EXPECT_EQ(log.messages,
+                      c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), doc.buffer().begin()));
+            EXPECT_EQ(doc.document_length(), length);
+            EXPECT_EQ(doc.loaded_path(), path);
+            EXPECT_EQ(doc.positions(), positions);
+            EXPECT_EQ(doc.holding(), holding);
+        }
+    }
+    // Clicks still place into the track held, and save saves it.
+    EXPECT_TRUE(doc.insert_round_office_block(70, 80, log));
+    EXPECT_EQ(doc.document_length(), good.build().size() + 2 * 168);
+}
 
-    // A valid track, then a cancel: passes again without a message.
+TEST_F(TrackDialogsTest, TheOpenDialogStartsWhereTheLastChosenNameLay) {
     files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
+    EXPECT_TRUE(load(""));
+    EXPECT_EQ(dialogs.start_folder(), "/start/") << "a cancel moves nothing";
     EXPECT_FALSE(load("/t/a.trk"));
-    EXPECT_FALSE(load(""));
-    EXPECT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(doc.loaded_path(), "");
-    EXPECT_EQ(dialogs.start_folder(), "");
+    EXPECT_EQ(dialogs.start_folder(), "/t/");
+    EXPECT_TRUE(load(""));
     EXPECT_EQ(chooser.open_requests.back().initial_path, "/t/");
-
-    // A typed name that does not exist acts as a cancel but keeps the path.
-    EXPECT_FALSE(load("/else/missing.trk"));
-    EXPECT_EQ(doc.loaded_path(), "/else/missing.trk");
+    EXPECT_TRUE(load("/else/missing.trk"));
     EXPECT_EQ(dialogs.start_folder(), "/else/");
-    EXPECT_TRUE(doc.holds_valid_track());
+    EXPECT_EQ(doc.loaded_path(), "/t/a.trk");
 }
 
 // After "Datei zu groß" the next save proposes the track that is still
@@ -118,31 +166,22 @@ TEST_F(TrackDialogsTest, SavingRules) {
     EXPECT_TRUE(chooser.save_requests.empty());
     EXPECT_EQ(log.messages.back(), "Problem: kein Track geladen");
 
-    // After a refused file its bytes are what is saved.
+    // After a refused file the track held before is what is saved, under
+    // its own name; the refused bytes never are.
+    files.files["/t/ok.trk"].bytes = TrackBuilder{}.build();
     Bytes wrong = TrackBuilder{}.build();
     wrong[3] = 'v';
     files.files["/t/wrong.trk"].bytes = wrong;
+    EXPECT_FALSE(load("/t/ok.trk"));
     EXPECT_TRUE(load("/t/wrong.trk"));
-    EXPECT_EQ(save("/t/WRONG_X.TRK"), "/t/wrong_x.trk");
-    EXPECT_EQ(files.files["/t/WRONG_X.TRK"].bytes, wrong);
-    EXPECT_EQ(log.messages.back(), "WRONG_X.TRK gespeichert");
+    EXPECT_EQ(save("/t/OK_X.TRK"), "/t/ok_x.trk");
+    EXPECT_EQ(files.files["/t/OK_X.TRK"].bytes, TrackBuilder{}.build());
+    EXPECT_EQ(log.messages.back(), "OK_X.TRK gespeichert");
 
-    // Saving twice proposes the same path and replaces without a question.
-    EXPECT_EQ(save("/t/wrong_x.trk"), "/t/wrong_x.trk");
-    EXPECT_EQ(save("/t/wrong_x.trk"), "/t/wrong_x.trk");
-    EXPECT_EQ(files.files["/t/wrong_x.trk"].bytes, wrong);
-}
-
-// A file whose read failed leaves bytes that are not the file: there is no
-// track to save.
-TEST_F(TrackDialogsTest, NothingToSaveAfterAFailedRead) {
-    files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
-    files.files["/t/cut.trk"] = {Bytes(100, 0x42), 200};
-    ASSERT_FALSE(load("/t/a.trk"));
-    ASSERT_TRUE(load("/t/cut.trk"));
-    dialogs.save(doc, chooser, files, log);
-    EXPECT_TRUE(chooser.save_requests.empty());
-    EXPECT_EQ(log.messages.back(), "Problem: kein Track geladen");
+    // Saving twice proposes the same path and writes the same bytes.
+    EXPECT_EQ(save("/t/ok_x.trk"), "/t/ok_x.trk");
+    EXPECT_EQ(save("/t/ok_x.trk"), "/t/ok_x.trk");
+    EXPECT_EQ(files.files["/t/ok_x.trk"].bytes, TrackBuilder{}.build());
 }
 
 // On Linux a backslash and a double quote are part of a file's name: the
@@ -173,8 +212,7 @@ TEST_F(TrackDialogsTest, PosixNamesKeepBackslashesAndQuotes) {
         ScriptedChooser ch;
         f.files[c.loaded].bytes = TrackBuilder{}.build();
         ch.answers.push_back(c.loaded);
-        dl.load(d, ch, f, l);
-        ASSERT_FALSE(d.validate(l));
+        ASSERT_TRUE(dl.load(d, ch, f, l));
         EXPECT_EQ(dl.start_folder(), c.folder);
         EXPECT_EQ(d.path_style(), c.style);
         ch.answers.push_back(default_save_path(c.loaded, c.style));

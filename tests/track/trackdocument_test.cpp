@@ -291,5 +291,35 @@ TEST_F(DocumentTest, ALateFailureAfterTheReplacementIsSaidWithItsReason) {
                                         "Input/output error"}));
 }
 
+// Taking a block back gives the bytes exactly as before it, also with an
+// odd count and records behind the table; a point where no block ends is
+// refused and changes nothing.
+TEST_F(DocumentTest, RemovingTheLastBlockRestoresTheBytesBeforeIt) {
+    TrackBuilder b;
+    b.objects = {ObjectRecord{17, 300, 400, 9, 0x5A, 0xA5}, ObjectRecord{3, -5, 7, 1, 0, 0}};
+    b.info_section.assign(40, 0x33);
+    files.files["/t/a.trk"].bytes = b.build();
+    ASSERT_TRUE(doc.load_whole("/t/a.trk", files, log));
+    std::vector<Bytes> states{front(doc, doc.document_length())};
+    std::vector<std::size_t> points;
+    for (const auto& [px, py] : {std::pair{10, 20}, {511, 1}, {1, 511}}) {
+        points.push_back(doc.insertion_point());
+        ASSERT_TRUE(doc.insert_round_office_block(px, py, log));
+        states.push_back(front(doc, doc.document_length()));
+    }
+    EXPECT_FALSE(doc.remove_round_office_block(points[1])) << "not the last block";
+    EXPECT_FALSE(doc.remove_round_office_block(points[2] + 1));
+    EXPECT_EQ(front(doc, doc.document_length()), states[3]);
+    for (std::size_t i = points.size(); i-- > 0;) {
+        ASSERT_TRUE(doc.remove_round_office_block(points[i]));
+        EXPECT_EQ(front(doc, doc.document_length()), states[i]) << "after removing block " << i;
+        EXPECT_EQ(doc.positions().object_count, 2 + 21 * static_cast<int>(i));
+    }
+    EXPECT_FALSE(doc.remove_round_office_block(doc.insertion_point() - 168))
+        << "the file's own records are no block to take back";
+    EXPECT_EQ(front(doc, doc.document_length()), b.build());
+    EXPECT_TRUE(log.messages.empty());
+}
+
 }  // namespace
 }  // namespace rb

@@ -75,6 +75,18 @@ std::optional<std::string> dropped_path(const QMimeData& mime) {
     return std::nullopt;
 }
 
+// One press, one click: Qt's push button takes the second press of a double
+// click for a press of its own and would click twice.
+class SecondPressIgnored final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::MouseButtonDblClick;
+    }
+};
+
 QRect to_qrect(const shell::Rect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
@@ -95,6 +107,15 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
     auto* close_shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     QObject::connect(close_shortcut, &QShortcut::activated, this,
                      [this] { events_.push({shell::kEventCloseRequest}); });
+    // Undo and redo, whatever has the focus in the window.
+    const auto key_event = [this](QKeySequence keys, int number) {
+        auto* shortcut = new QShortcut(keys, this);
+        QObject::connect(shortcut, &QShortcut::activated, this,
+                         [this, number] { events_.push({number}); });
+    };
+    key_event(QKeySequence(Qt::CTRL | Qt::Key_Z), shell::kEventUndo);
+    key_event(QKeySequence(Qt::CTRL | Qt::Key_Y), shell::kEventRedo);
+    key_event(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), shell::kEventRedo);
     setWindowTitle(from_utf8(spec.title));
     setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     setFont(control_font());
@@ -133,6 +154,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             button->setFocusPolicy(Qt::ClickFocus);
             // A focused button would take the arrows as focus moves.
             button->installEventFilter(this);
+            button->installEventFilter(new SecondPressIgnored(button));
             buttons_.push_back(button);
             control = button;
             break;
@@ -149,6 +171,16 @@ void MainWindow::set_text(int control, std::string_view utf8) {
     if (it != texts_.end()) {
         it->second->set_text(label_text(utf8));
     }
+}
+
+int MainWindow::text_width(int control, std::string_view utf8) const {
+    const auto it = texts_.find(control);
+    return it == texts_.end() ? 0 : it->second->fontMetrics().horizontalAdvance(from_utf8(utf8));
+}
+
+int MainWindow::line_height(int control) const {
+    const auto it = texts_.find(control);
+    return it == texts_.end() ? 1 : std::max(1, it->second->fontMetrics().lineSpacing());
 }
 
 ImageControl* MainWindow::image_control(int control) const {

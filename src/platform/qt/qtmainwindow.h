@@ -41,6 +41,10 @@ public:
     void create_control(const shell::ControlSpec& spec);
     // Static texts only.
     void set_text(int control, std::string_view utf8);
+    // A static text's font: a one-line text's width and a line's height;
+    // 0 and 1 for a control never created.
+    int text_width(int control, std::string_view utf8) const;
+    int line_height(int control) const;
     void show_image(int control, const preview::Image* image);
     void show_image_change(int control, const preview::Image& image,
                            const preview::PixelRect& changed);

@@ -130,9 +130,9 @@ std::string QtPathChooser::choose(const FileDialogRequest& request, bool saving)
     last_ambiguous_ = false;
     TrackFileDialog dialog(owner_, from_utf8(request.title), start.file_name, saving);
     // Qt's own dialog behaves the same on every system and under a bare X
-    // server; the native ones do not.
+    // server; the native ones do not. A save asks before it replaces a
+    // file, with Qt's own question.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails, filter.hide_pattern);
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The file need not exist, also when opening: the user may type a name.

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QPointer>
 #include <QWindow>
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "qteventpointer.h"
 #include "qtmainwindow.h"
 #include "qtpathchooser.h"
+#include "qtquestionbox.h"
 #include "qttextdrawer.h"
 #include "shell/eventqueue.h"
 
@@ -25,6 +28,88 @@ namespace rb::platform::qt {
 namespace {
 
 [[maybe_unused]] constexpr unsigned long kTimerSlackNanoseconds = 1;
+// What a poll reports for input that gave no event (a motion, a key the
+// shell does not take): a number no event has, as the Win32 poll's.
+constexpr int kInputTraffic = 0x8000;
+
+bool is_input(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Enter:
+        case QEvent::Leave:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Hands the window system's input to the windows one event per poll, as a
+// Win32 poll takes one message: Qt would deliver every pending X event in
+// one go, so a press could be handled before the tracking step had seen
+// the motion in front of it. A motion is an event of its own. Input that
+// arrives while a poll has already delivered one waits, in order, for the
+// next polls; everything else is delivered at once.
+class InputPacer final : public QObject {
+public:
+    InputPacer() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputPacer() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->removeEventFilter(this);
+        }
+    }
+    InputPacer(const InputPacer&) = delete;
+    InputPacer& operator=(const InputPacer&) = delete;
+
+    // True when the poll delivered an input event.
+    bool poll() {
+        delivered_ = false;
+        polling_ = true;
+        while (!delivered_ && !held_.empty()) {
+            Held next = std::move(held_.front());
+            held_.pop_front();
+            if (next.target) {
+                delivered_ = true;
+                resending_ = true;
+                QCoreApplication::sendEvent(next.target, next.event.get());
+                resending_ = false;
+            }
+        }
+        // Never waits: only what is already pending is processed.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        polling_ = false;
+        return delivered_;
+    }
+    void forget() { held_.clear(); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!polling_ || resending_ || !target->isWindowType() || !is_input(event->type())) {
+            return false;
+        }
+        if (delivered_ || !held_.empty()) {
+            held_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        }
+        delivered_ = true;
+        return false;
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> target;
+        std::unique_ptr<QEvent> event;
+    };
+    std::deque<Held> held_;
+    bool polling_ = false;
+    bool delivered_ = false;
+    bool resending_ = false;
+};
 
 }  // namespace
 
@@ -35,6 +120,7 @@ struct QtShellPlatform::Impl {
     std::unique_ptr<EventPointer> pointer;
     QtPathChooser chooser;
     std::unique_ptr<FileAccess> files = make_native_files();
+    InputPacer input;
 };
 
 QtShellPlatform::QtShellPlatform() : impl_(std::make_unique<Impl>()) {
@@ -83,6 +169,14 @@ void QtShellPlatform::set_text(int control, std::string_view text) {
     }
 }
 
+int QtShellPlatform::text_width(int control, std::string_view text) {
+    return impl_->window ? impl_->window->text_width(control, text) : 0;
+}
+
+int QtShellPlatform::line_height(int control) {
+    return impl_->window ? impl_->window->line_height(control) : 1;
+}
+
 void QtShellPlatform::show_image(int control, const preview::Image* image) {
     if (impl_->window) {
         impl_->window->show_image(control, image);
@@ -97,9 +191,11 @@ void QtShellPlatform::show_image_change(int control, const preview::Image& image
 }
 
 shell::PolledEvent QtShellPlatform::poll_event() {
-    // Never waits: only what is already pending is processed and queued.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return impl_->events.pop().value_or(shell::PolledEvent{});
+    const bool input = impl_->input.poll();
+    if (const auto queued = impl_->events.pop()) {
+        return *queued;
+    }
+    return input ? shell::PolledEvent{kInputTraffic} : shell::PolledEvent{};
 }
 
 shell::ClientPoint QtShellPlatform::pointer_position() {
@@ -128,6 +224,10 @@ void QtShellPlatform::sleep_milliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+shell::UnsavedAnswer QtShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {
+    return qt::ask_unsaved(impl_->window.get(), question);
+}
+
 PathChooser& QtShellPlatform::path_chooser() {
     return impl_->chooser;
 }
@@ -138,6 +238,7 @@ FileAccess& QtShellPlatform::files() {
 
 void QtShellPlatform::destroy_main_window() {
     impl_->chooser.set_owner(nullptr);
+    impl_->input.forget();
     impl_->pointer.reset();
     impl_->window.reset();
     impl_->events.clear();

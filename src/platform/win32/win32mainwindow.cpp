@@ -1,5 +1,7 @@
 #include "win32mainwindow.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -61,6 +63,10 @@ HACCEL tab_accelerators() {
     std::vector<ACCEL> keys = {
         {FVIRTKEY, VK_TAB, MainWindow::kCommandNextButton},
         {FVIRTKEY | FSHIFT, VK_TAB, MainWindow::kCommandPreviousButton},
+        // Undo and redo, whatever has the focus in the window.
+        {FVIRTKEY | FCONTROL, 'Z', MainWindow::kCommandUndo},
+        {FVIRTKEY | FCONTROL, 'Y', MainWindow::kCommandRedo},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'Z', MainWindow::kCommandRedo},
     };
     for (const auto& [key, vk] : kShellKeys) {
         const auto command = static_cast<WORD>(MainWindow::kCommandKeys + 2 * key);
@@ -74,6 +80,20 @@ HACCEL tab_accelerators() {
 int dpi_of(HWND window) {
     const UINT dpi = GetDpiForWindow(window);
     return dpi >= 1 ? static_cast<int>(dpi) : shell::kLayoutDpi;
+}
+
+// One press, one click: the button class takes the second press of a
+// double click for a press of its own and would click twice.
+constexpr UINT_PTR kSecondPressIgnored = 1;
+LRESULT CALLBACK ignore_second_press(HWND button, UINT message, WPARAM wparam, LPARAM lparam,
+                                     UINT_PTR, DWORD_PTR) {
+    if (message == WM_LBUTTONDBLCLK) {
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(button, &ignore_second_press, kSecondPressIgnored);
+    }
+    return DefSubclassProc(button, message, wparam, lparam);
 }
 
 }  // namespace
@@ -152,6 +172,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
         case shell::ControlKind::kPushButton:
             child = create_child(L"BUTTON", BS_PUSHBUTTON, spec);
             if (child) {
+                SetWindowSubclass(child, &ignore_second_press, kSecondPressIgnored, 0);
                 buttons_.push_back(child);
             }
             break;
@@ -185,6 +206,29 @@ void MainWindow::set_text(int control, std::string_view utf8) {
     SetWindowTextW(child, text.c_str());
     it->second = std::move(text);
     UpdateWindow(child);
+}
+
+int MainWindow::text_width(int control, std::string_view utf8) const {
+    const HWND child = texts_.contains(control) ? controls_.at(control) : nullptr;
+    HDC dc = child ? GetDC(child) : nullptr;
+    if (!dc) {
+        return 0;
+    }
+    const std::wstring text = to_utf16_lossy(utf8);
+    const HGDIOBJ before = SelectObject(dc, control_font());
+    SIZE extent{};
+    const bool measured =
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent) != FALSE;
+    SelectObject(dc, before);
+    ReleaseDC(child, dc);
+    return measured ? static_cast<int>(extent.cx) : 0;
+}
+
+int MainWindow::line_height(int control) const {
+    if (!texts_.contains(control)) {
+        return 1;
+    }
+    return std::max(1, ControlFont::line_height(control_font()));
 }
 
 void MainWindow::show_image(int control, const preview::Image* image) {
@@ -278,6 +322,10 @@ void MainWindow::command(WPARAM wparam, LPARAM lparam) {
                    id <= kCommandKeys + 2 * shell::kKeyReturn + 1) {
             const int offset = id - kCommandKeys;
             events_.push_key(offset / 2, offset % 2 == 1);
+        } else if (code == kFromAccelerator && id == kCommandUndo) {
+            events_.push({shell::kEventUndo});
+        } else if (code == kFromAccelerator && id == kCommandRedo) {
+            events_.push({shell::kEventRedo});
         }
         return;
     }

@@ -51,6 +51,8 @@ public:
     // Key k of the shell's keys (shellevents.h): kCommandKeys + 2 k, and
     // one more with Shift.
     static constexpr WORD kCommandKeys = 0x7F10;
+    static constexpr WORD kCommandUndo = 0x7F03;
+    static constexpr WORD kCommandRedo = 0x7F04;
 
     // Opens the window; check window().
     MainWindow(const shell::WindowSpec& spec, EventQueue& events);
@@ -69,6 +71,10 @@ public:
     void create_control(const shell::ControlSpec& spec);
     // Static texts only; the text is shown before the call returns.
     void set_text(int control, std::string_view utf8);
+    // A static text's font: a one-line text's width and a line's height;
+    // 0 and 1 for a control never created.
+    int text_width(int control, std::string_view utf8) const;
+    int line_height(int control) const;
     void show_image(int control, const preview::Image* image);
     void show_image_change(int control, const preview::Image& image,
                            const preview::PixelRect& changed);

@@ -51,7 +51,7 @@ std::string Win32PathChooser::choose(const FileDialogRequest& request, bool savi
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrInitialDir = folder ? folder->c_str() : nullptr;
     dialog.lpstrTitle = title.c_str();
-    dialog.Flags = kFlags;
+    dialog.Flags = saving ? kSaveFlags : kFlags;
 
     const std::wstring directory_before = current_directory();
     const BOOL chosen = saving ? calls_.save(dialog) : calls_.open(dialog);

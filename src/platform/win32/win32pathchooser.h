@@ -31,6 +31,8 @@ class Win32PathChooser final : public PathChooser {
 public:
     static constexpr DWORD kFlags =
         OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    // A save asks before it replaces a file, with the system's question.
+    static constexpr DWORD kSaveFlags = kFlags | OFN_OVERWRITEPROMPT;
     // Units of the path buffer: the longest path plus its terminating NUL.
     static constexpr std::size_t kPathUnits = kMaxSystemPathUnits + 1;
     // What the user is told when the path does not fit.

@@ -5,6 +5,7 @@
 #include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "win32currentdirectory.h"
+#include "win32questionbox.h"
 #include "win32text.h"
 
 namespace rb::platform::win32 {
@@ -65,6 +66,14 @@ void Win32ShellPlatform::show_image_change(int control, const preview::Image& im
     }
 }
 
+int Win32ShellPlatform::text_width(int control, std::string_view text) {
+    return window_ ? window_->text_width(control, text) : 0;
+}
+
+int Win32ShellPlatform::line_height(int control) {
+    return window_ ? window_->line_height(control) : 1;
+}
+
 shell::PolledEvent Win32ShellPlatform::poll_event() {
     if (const auto queued = events_.pop()) {
         return *queued;
@@ -107,6 +116,10 @@ void Win32ShellPlatform::sleep_milliseconds(int milliseconds) {
     if (milliseconds > 0) {
         Sleep(static_cast<DWORD>(milliseconds));
     }
+}
+
+shell::UnsavedAnswer Win32ShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {
+    return win32::ask_unsaved(main_window(), question);
 }
 
 void Win32ShellPlatform::destroy_main_window() {

@@ -35,6 +35,8 @@ public:
     bool open_main_window(const shell::WindowSpec& spec) override;
     void create_control(const shell::ControlSpec& spec) override;
     void set_text(int control, std::string_view text) override;
+    int text_width(int control, std::string_view text) override;
+    int line_height(int control) override;
     void show_image(int control, const preview::Image* image) override;
     void show_image_change(int control, const preview::Image& image,
                            const preview::PixelRect& changed) override;
@@ -42,6 +44,7 @@ public:
     shell::ClientPoint pointer_position() override;
     int window_dpi() override;
     void sleep_milliseconds(int milliseconds) override;
+    shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override;
     PathChooser& path_chooser() override { return chooser_; }
     FileAccess& files() override { return *files_; }
     void destroy_main_window() override;

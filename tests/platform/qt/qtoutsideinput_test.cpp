@@ -23,7 +23,7 @@ using shell::PolledEvent;
 using Events = std::vector<PolledEvent>;
 
 PolledEvent drop_event(std::string path) {
-    return {shell::kEventDrop, 0, 0, false, std::move(path)};
+    return {shell::kEventDrop, 0, 0, -1, -1, false, std::move(path)};
 }
 
 class QtOutsideInputTest : public ::testing::Test {
@@ -83,12 +83,12 @@ TEST_F(QtOutsideInputTest, ArrowsAndReturnAreKeyEventsWhateverHasTheFocus) {
         PolledEvent event;
     };
     const std::vector<Press> presses = {
-        {Qt::Key_Left, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyLeft, false}},
-        {Qt::Key_Right, Qt::ShiftModifier, {shell::kEventKey, 0, shell::kKeyRight, true}},
-        {Qt::Key_Up, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyUp, false}},
-        {Qt::Key_Down, Qt::ShiftModifier, {shell::kEventKey, 0, shell::kKeyDown, true}},
-        {Qt::Key_Return, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyReturn, false}},
-        {Qt::Key_Enter, Qt::KeypadModifier, {shell::kEventKey, 0, shell::kKeyReturn, false}},
+        {Qt::Key_Left, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyLeft, -1, -1, false}},
+        {Qt::Key_Right, Qt::ShiftModifier, {shell::kEventKey, 0, shell::kKeyRight, -1, -1, true}},
+        {Qt::Key_Up, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyUp, -1, -1, false}},
+        {Qt::Key_Down, Qt::ShiftModifier, {shell::kEventKey, 0, shell::kKeyDown, -1, -1, true}},
+        {Qt::Key_Return, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyReturn, -1, -1, false}},
+        {Qt::Key_Enter, Qt::KeypadModifier, {shell::kEventKey, 0, shell::kKeyReturn, -1, -1, false}},
     };
     QWidget* load = control(shell::kLoadButton);
     QWidget* save = control(shell::kSaveButton);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -158,23 +160,44 @@ TEST_F(PathChooserTest, OpenDialogStartsInTheFolderAndReturnsATypedNewNameExactl
     EXPECT_FALSE(seen.native);
 }
 
-TEST_F(PathChooserTest, SaveDialogProposesTheNameAndReplacesWithoutAsking) {
+// Qt's own question before an existing file is replaced: "no" goes back to
+// the dialog, "yes" takes the name.
+TEST_F(PathChooserTest, SaveDialogProposesTheNameAndAsksBeforeReplacingAFile) {
     QFile existing(folder.filePath(QStringLiteral("alpine_x.trk")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
     const std::string proposed = path_in_folder(QStringLiteral("alpine_x.trk"));
-    const std::string result = run(
-        [&] {
-            return chooser.choose_save_path({"Save Track", proposed, "KV Track (*.trk)", "*.trk"});
-        },
-        std::nullopt);
-    EXPECT_EQ(result, proposed);
-    EXPECT_EQ(seen.title, QStringLiteral("Save Track"));
-    EXPECT_EQ(seen.file_name_box, QStringLiteral("alpine_x.trk"));
-    EXPECT_EQ(seen.filters, QStringList{QStringLiteral("KV Track (*.trk)")});
-    EXPECT_FALSE(seen.hides_filter_details);
-    EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptSave);
-    EXPECT_FALSE(seen.still_open_after_accept) << "no overwrite question";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "yes" : "no");
+        QString asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (box && box->isVisible()) {
+                    asked = box->text();
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                    return;
+                }
+            }
+        });
+        answer.start(10);
+        const std::string result = run(
+            [&] {
+                return chooser.choose_save_path(
+                    {"Save Track", proposed, "KV Track (*.trk)", "*.trk"});
+            },
+            std::nullopt);
+        answer.stop();
+        EXPECT_TRUE(asked.contains(QStringLiteral("alpine_x.trk"))) << asked.toStdString();
+        EXPECT_EQ(seen.still_open_after_accept, !replace) << "no goes back to the dialog";
+        EXPECT_EQ(result, replace ? proposed : std::string());
+        EXPECT_EQ(seen.title, QStringLiteral("Save Track"));
+        EXPECT_EQ(seen.file_name_box, QStringLiteral("alpine_x.trk"));
+        EXPECT_EQ(seen.filters, QStringList{QStringLiteral("KV Track (*.trk)")});
+        EXPECT_FALSE(seen.hides_filter_details);
+        EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptSave);
+    }
 }
 
 TEST_F(PathChooserTest, SaveDialogAddsNoSuffixToATypedName) {

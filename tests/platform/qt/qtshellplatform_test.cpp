@@ -86,8 +86,9 @@ protected:
     QWidget* window = nullptr;
 };
 
-constexpr PolledEvent control_event(int control, int type) {
-    return {shell::kEventControl, control, type};
+// x and y: where the press went down, for the image control's left button.
+constexpr PolledEvent control_event(int control, int type, int x = -1, int y = -1) {
+    return {shell::kEventControl, control, type, x, y};
 }
 
 TEST_F(QtPlatformTest, TheMainWindowHasItsTitleFixedClientSizePositionAndStyle) {
@@ -216,6 +217,42 @@ TEST_F(QtPlatformTest, ShiftTabFromNoFocusGoesToSaveAndSpacePressesTheFocusedBut
     EXPECT_EQ(drain(), std::vector<PolledEvent>{control_event(shell::kLoadButton, 0)});
 }
 
+TEST_F(QtPlatformTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    const PolledEvent undo{shell::kEventUndo};
+    const PolledEvent redo{shell::kEventRedo};
+    for (QWidget* focus : {static_cast<QWidget*>(nullptr), control<QWidget>(shell::kLoadButton),
+                           control<QWidget>(shell::kSaveButton)}) {
+        if (focus) {
+            focus->setFocus();
+        }
+        press_key(Qt::Key_Z, Qt::ControlModifier);
+        press_key(Qt::Key_Y, Qt::ControlModifier);
+        press_key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        std::vector<PolledEvent> got = drain();
+        std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
+        EXPECT_EQ(got, (std::vector<PolledEvent>{undo, redo, redo}));
+    }
+}
+
+TEST_F(QtPlatformTest, ADoubleClickOnAButtonPressesItOnce) {
+    // As Qt delivers a double click: press, release, the second press as a
+    // double press, release.
+    QWidget* save = control<QWidget>(shell::kSaveButton);
+    const QPointF at(25, 12);
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, save->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(save, &twice);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, save->mapToGlobal(at), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(save, &up);
+    std::vector<PolledEvent> got = drain();
+    std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
+    EXPECT_EQ(got, std::vector<PolledEvent>{control_event(shell::kSaveButton, 0)});
+}
+
 TEST_F(QtPlatformTest, ThePollNeverWaitsAndHandsOutOneEventPerCall) {
     EXPECT_EQ(platform.poll_event(), PolledEvent{});
     QTest::mouseClick(control<QWidget>(shell::kLoadButton), Qt::LeftButton);
@@ -255,14 +292,14 @@ TEST_F(QtPlatformTest, ImageControlMouseEventsCarryTheirTypes) {
     const std::vector<Case> cases = {
         {"left click, reported at the press",
          {{press, Qt::LeftButton, Qt::LeftButton}},
-         {control_event(kPreviewControl, shell::kTypeClick)}},
+         {control_event(kPreviewControl, shell::kTypeClick, 100, 100)}},
         {"left double click",
          {{press, Qt::LeftButton, Qt::LeftButton},
           {release, Qt::LeftButton, Qt::NoButton},
           {twice, Qt::LeftButton, Qt::LeftButton},
           {release, Qt::LeftButton, Qt::NoButton}},
-         {control_event(kPreviewControl, shell::kTypeClick),
-          control_event(kPreviewControl, shell::kTypeDoubleClick)}},
+         {control_event(kPreviewControl, shell::kTypeClick, 100, 100),
+          control_event(kPreviewControl, shell::kTypeDoubleClick, 100, 100)}},
         {"right click, reported at the release", {{press, Qt::RightButton, Qt::RightButton}}, {}},
         {"right click released",
          {{press, Qt::RightButton, Qt::RightButton}, {release, Qt::RightButton, Qt::NoButton}},
@@ -290,13 +327,14 @@ TEST_F(QtPlatformTest, ADragIsReportedOnceWhenThePointerMovesPastTheDragDistance
     const int distance = QApplication::startDragDistance();
     const QPoint start(200, 200);
     send_mouse(QEvent::MouseButtonPress, Qt::LeftButton, start, Qt::LeftButton);
-    EXPECT_EQ(drain(), std::vector<PolledEvent>{control_event(shell::kPreviewControl, 0)});
+    EXPECT_EQ(drain(),
+              std::vector<PolledEvent>{control_event(shell::kPreviewControl, 0, 200, 200)});
     send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(distance, 0), Qt::LeftButton);
     EXPECT_TRUE(drain().empty()) << "not farther than the drag distance yet";
     send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(distance, 1), Qt::LeftButton);
     send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(50, 50), Qt::LeftButton);
-    EXPECT_EQ(drain(),
-              std::vector<PolledEvent>{control_event(shell::kPreviewControl, shell::kTypeDrag)});
+    EXPECT_EQ(drain(), std::vector<PolledEvent>{
+                           control_event(shell::kPreviewControl, shell::kTypeDrag, 200, 200)});
     send_mouse(QEvent::MouseButtonRelease, Qt::LeftButton, start, Qt::NoButton);
     send_mouse(QEvent::MouseMove, Qt::NoButton, start + QPoint(90, 90), Qt::NoButton);
     EXPECT_TRUE(drain().empty()) << "no drag without the button held";

@@ -178,6 +178,27 @@ TEST_F(EventPollTest, AltF4IsACloseRequestWhereverTheFocusIs) {
     EXPECT_TRUE(IsWindowVisible(main));
 }
 
+TEST_F(EventPollTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
+    const PolledEvent undo{shell::kEventUndo};
+    const PolledEvent redo{shell::kEventRedo};
+    for (const HWND focus : {main, control(shell::kLoadButton), control(shell::kSaveButton)}) {
+        SetFocus(focus);
+        key('Z', {VK_CONTROL});
+        key('Y', {VK_CONTROL});
+        key('Z', {VK_CONTROL, VK_SHIFT});
+        EXPECT_EQ(settle(), (std::vector<PolledEvent>{undo, redo, redo}));
+    }
+    key('Z');
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{}) << "Z alone is no undo";
+}
+
+TEST_F(EventPollTest, ADoubleClickOnAButtonPressesItOnce) {
+    const POINT at = on_screen(control(shell::kSaveButton), 25, 12);
+    click(at);
+    click(at);  // within the double-click time: the second press is a double press
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{pressed(shell::kSaveButton)});
+}
+
 TEST_F(EventPollTest, ThePointerIsReadInClientCoordinatesAndMinusOneOutside) {
     struct Case {
         int x;

@@ -40,6 +40,8 @@ struct User {
     // After a message on top of the dialog has been answered, cancel the
     // dialog (it refused the answer and stays open).
     bool cancel_after_message = false;
+    // The button a question or message on top is answered with.
+    WORD other_answer = IDOK;
 
     bool found = false;
     std::wstring title;
@@ -95,7 +97,7 @@ void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
         // A question or a message on top: remember it, and say OK.
         HWND message = GetDlgItem(found.other, 0xFFFF);
         user.other_dialogs.push_back(message ? text_of(message) : text_of(found.other));
-        PostMessageW(found.other, WM_COMMAND, IDOK, 0);
+        PostMessageW(found.other, WM_COMMAND, user.other_answer, 0);
         if (user.cancel_after_message && found.file_dialog) {
             PostMessageW(found.file_dialog, WM_COMMAND, IDCANCEL, 0);
             user.ticks_since_answer = 0;
@@ -237,15 +239,22 @@ TEST_F(FileDialogTest, NamesOutsideTheCodePageComeBackExactly) {
     EXPECT_EQ(user.folder, sub);
 }
 
-TEST_F(FileDialogTest, TheSaveDialogProposesTheNameAndReplacesWithoutAQuestion) {
+// The system's question before an existing file is replaced: "no" goes
+// back to the dialog (cancelled here), "yes" takes the name.
+TEST_F(FileDialogTest, TheSaveDialogProposesTheNameAndAsksBeforeReplacingAFile) {
     const std::wstring existing = make_file(folder + L"\\alpine_x.trk");
-    User user;  // accepts what is proposed
-    EXPECT_EQ(run(user, true, utf8(existing)), utf8(existing));
-    EXPECT_EQ(user.title, L"Save Track");
-    EXPECT_EQ(user.folder, folder);
-    EXPECT_EQ(user.name_box, L"alpine_x.trk");
-    EXPECT_EQ(user.owner, main);
-    EXPECT_TRUE(user.other_dialogs.empty()) << "no question before replacing";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "yes" : "no");
+        User user;  // accepts what is proposed
+        user.other_answer = replace ? IDYES : IDNO;
+        user.cancel_after_message = !replace;
+        EXPECT_EQ(run(user, true, utf8(existing)), replace ? utf8(existing) : std::string());
+        EXPECT_EQ(user.title, L"Save Track");
+        EXPECT_EQ(user.folder, folder);
+        EXPECT_EQ(user.name_box, L"alpine_x.trk");
+        EXPECT_EQ(user.owner, main);
+        EXPECT_EQ(user.other_dialogs.size(), 1U) << "one question before replacing";
+    }
 }
 
 TEST_F(FileDialogTest, ChoosingInAnotherFolderLeavesTheCurrentDirectory) {

@@ -29,7 +29,7 @@ using shell::PolledEvent;
 using Events = std::vector<PolledEvent>;
 
 PolledEvent key_event(int key, bool shift) {
-    return {shell::kEventKey, 0, key, shift};
+    return {shell::kEventKey, 0, key, -1, -1, shift};
 }
 
 // A drop as the shell hands it over: a global DROPFILES block with the
@@ -102,7 +102,7 @@ TEST_F(OutsideInputTest, ADropIsADropEventWithTheFirstFilesPath) {
                                                "C:\\Gr\xc3\xbcne H\xc3\xbcgel\\\xe6\xbc\xa2.trk"};
     for (std::size_t i = 0; i < drops.size(); ++i) {
         PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_of(drops[i])), 0);
-        const Events dropped = {{shell::kEventDrop, 0, 0, false, expected[i]}};
+        const Events dropped = {{shell::kEventDrop, 0, 0, -1, -1, false, expected[i]}};
         EXPECT_EQ(settle(), dropped);
     }
     EXPECT_NE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0)

@@ -142,7 +142,9 @@ TEST_F(Win32PathChooserTest, TheSaveDialogProposesTheNameInTheLoadedFolder) {
     ASSERT_EQ(calls.seen.size(), 1U);
     const Seen& s = calls.seen[0];
     EXPECT_TRUE(s.saving);
-    EXPECT_EQ(s.flags, Win32PathChooser::kFlags) << "no question before replacing a file";
+    EXPECT_EQ(s.flags, static_cast<DWORD>(OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+                                          OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT))
+        << "the system asks before a file is replaced";
     EXPECT_EQ(s.title, L"Save Track");
     EXPECT_EQ(s.filter, L"KV Track (*.trk)\0*.trk\0\0"s);
     EXPECT_EQ(s.filter_index, 1U);

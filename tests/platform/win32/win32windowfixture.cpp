@@ -37,9 +37,10 @@ std::vector<shell::PolledEvent> WindowTest::settle() {
     int quiet = 0;
     for (int polls = 0; polls < kMostPolls && quiet < kQuietPolls; ++polls) {
         const shell::PolledEvent event = platform.poll_event();
-        const bool is_event = event.number == shell::kEventCloseRequest ||
-                              event.number == shell::kEventControl ||
-                              event.number == shell::kEventKey || event.number == shell::kEventDrop;
+        const bool is_event =
+            event.number == shell::kEventCloseRequest || event.number == shell::kEventControl ||
+            event.number == shell::kEventKey || event.number == shell::kEventDrop ||
+            event.number == shell::kEventUndo || event.number == shell::kEventRedo;
         if (is_event) {
             events.push_back(event);
         }
