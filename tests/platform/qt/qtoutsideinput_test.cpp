@@ -88,7 +88,9 @@ TEST_F(QtOutsideInputTest, ArrowsAndReturnAreKeyEventsWhateverHasTheFocus) {
         {Qt::Key_Up, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyUp, -1, -1, false}},
         {Qt::Key_Down, Qt::ShiftModifier, {shell::kEventKey, 0, shell::kKeyDown, -1, -1, true}},
         {Qt::Key_Return, Qt::NoModifier, {shell::kEventKey, 0, shell::kKeyReturn, -1, -1, false}},
-        {Qt::Key_Enter, Qt::KeypadModifier, {shell::kEventKey, 0, shell::kKeyReturn, -1, -1, false}},
+        {Qt::Key_Enter,
+         Qt::KeypadModifier,
+         {shell::kEventKey, 0, shell::kKeyReturn, -1, -1, false}},
     };
     QWidget* load = control(shell::kLoadButton);
     QWidget* save = control(shell::kSaveButton);
