@@ -452,6 +452,41 @@ def map_shows(desktop, window, preview_at, reference, marks):
     return probe
 
 
+def check_undo_and_press(desktop, window, focus, reference, preview_at, screen, mark):
+    """Undo and redo with the save button holding the focus: the mark at
+    mark (preview pixels) goes and comes back with each key. Then a press
+    goes where the button went down: from the map onto the name band and
+    clicked at once places nothing (the undo then takes the first block
+    back), from one map point to another places at the second. window is
+    what the shots read (an X id or a name pattern), focus() the X window
+    the keys go to, screen(x, y) a client point on the screen. Leaves one
+    mark, at (300, 300), and the pointer off the map; returns where."""
+    pointer_off = screen(540, 700)
+    desktop.move(*pointer_off)
+    for sequence, kept in (("ctrl+z", False), ("ctrl+y", True), ("ctrl+z", False),
+                           ("ctrl+shift+z", True)):
+        keys(desktop, focus(), sequence)
+        wait_for(f"the mark after {sequence}",
+                 map_shows(desktop, window, preview_at, reference, {mark: kept}))
+    desktop.move(*screen(100, 505))
+    wait_for("the disk at the map's foot",
+             map_shows(desktop, window, preview_at, reference, {(90, 495): True}))
+    desktop.run("xdotool", "mousemove", *map(str, screen(100, 530)), "click", "1")
+    keys(desktop, focus(), "ctrl+z")
+    wait_for("the map as loaded (the jump's click placed nothing)",
+             map_shows(desktop, window, preview_at, reference,
+                       {mark: False, (90, 495): False, (90, 520): False}))
+    desktop.move(*screen(110, 310))
+    wait_for("the disk at (100, 300)",
+             map_shows(desktop, window, preview_at, reference, {(100, 300): True}))
+    desktop.run("xdotool", "mousemove", *map(str, screen(310, 310)), "click", "1")
+    desktop.move(*pointer_off)
+    wait_for("the mark where the button went down",
+             map_shows(desktop, window, preview_at, reference,
+                       {(300, 300): True, (100, 300): False}))
+    return pointer_off
+
+
 def expect_clean_exit(desktop, after):
     """The tool ends, after what was done, with status 0."""
     try:
@@ -618,36 +653,8 @@ def main():
         manual.keep("saved", wait_for_new_status(desktop, window, placed, STATUS_LOG,
                                                  "^Save Track$"))
 
-        # Undo and redo, with the save button holding the focus: the mark
-        # goes and comes back with each key.
-        pointer_off = screen(540, 700)
-        desktop.move(*pointer_off)
-        for sequence, kept in (("ctrl+z", False), ("ctrl+y", True), ("ctrl+z", False),
-                               ("ctrl+shift+z", True)):
-            keys(desktop, window, sequence)
-            wait_for(f"the mark after {sequence}",
-                     map_shows(desktop, window, (px0, py0), reference, {(hx, hy): kept}))
-
-        # A press goes where the button went down: from the map onto the
-        # name band and clicked at once places nothing (the undo then takes
-        # the first block back), from one map point to another places at
-        # the second.
-        desktop.move(*screen(100, 505))
-        wait_for("the disk at the map's foot",
-                 map_shows(desktop, window, (px0, py0), reference, {(90, 495): True}))
-        desktop.run("xdotool", "mousemove", *map(str, screen(100, 530)), "click", "1")
-        keys(desktop, window, "ctrl+z")
-        wait_for("the map as loaded (the jump's click placed nothing)",
-                 map_shows(desktop, window, (px0, py0), reference,
-                           {(hx, hy): False, (90, 495): False, (90, 520): False}))
-        desktop.move(*screen(110, 310))
-        wait_for("the disk at (100, 300)",
-                 map_shows(desktop, window, (px0, py0), reference, {(100, 300): True}))
-        desktop.run("xdotool", "mousemove", *map(str, screen(310, 310)), "click", "1")
-        desktop.move(*pointer_off)
-        wait_for("the mark where the button went down",
-                 map_shows(desktop, window, (px0, py0), reference,
-                           {(300, 300): True, (100, 300): False}))
+        pointer_off = check_undo_and_press(desktop, window, lambda: window, reference,
+                                           (px0, py0), screen, (hx, hy))
 
         # Unsaved: "load" asks first. Abbrechen (Escape) changes nothing;
         # Nicht speichern goes on to the dialog, whose cancel changes

@@ -31,9 +31,10 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (STATUS_LOG, Desktop, Failure, ManualShots,  # noqa: E402
-                         check_hover, colours, differing_pixels, expect_clean_exit, keys,
-                         map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
-                         report_failure, wait_for, wait_for_new_status)
+                         check_hover, check_undo_and_press, colours, differing_pixels,
+                         expect_clean_exit, keys, map_shows, place_and_wait_for_mark,
+                         placement_radius, read_bmp, report_failure, wait_for,
+                         wait_for_new_status)
 
 TITLE = "Kestrova Ringblocker"
 # The main window by its name: Wine may give a window a new X window (a
@@ -298,32 +299,8 @@ def main():
 
         image_96 = loaded.crop(px0, py0, 512, 560)
 
-        # Undo and redo, with the save button holding the focus.
-        pointer_off = screen(540, 700)
-        desktop.move(*pointer_off)
-        for sequence, kept in (("ctrl+z", False), ("ctrl+y", True), ("ctrl+z", False),
-                               ("ctrl+shift+z", True)):
-            keys(desktop, desktop.only_window(MAIN), sequence)
-            wait_for(f"the mark after {sequence}",
-                     map_shows(desktop, MAIN, (px0, py0), reference, {(hx, hy): kept}))
-
-        # A press goes where the button went down.
-        desktop.move(*screen(100, 505))
-        wait_for("the disk at the map's foot",
-                 map_shows(desktop, MAIN, (px0, py0), reference, {(90, 495): True}))
-        desktop.run("xdotool", "mousemove", *map(str, screen(100, 530)), "click", "1")
-        keys(desktop, desktop.only_window(MAIN), "ctrl+z")
-        wait_for("the map as loaded (the jump's click placed nothing)",
-                 map_shows(desktop, MAIN, (px0, py0), reference,
-                           {(hx, hy): False, (90, 495): False}))
-        desktop.move(*screen(110, 310))
-        wait_for("the disk at (100, 300)",
-                 map_shows(desktop, MAIN, (px0, py0), reference, {(100, 300): True}))
-        desktop.run("xdotool", "mousemove", *map(str, screen(310, 310)), "click", "1")
-        desktop.move(*pointer_off)
-        wait_for("the mark where the button went down",
-                 map_shows(desktop, MAIN, (px0, py0), reference,
-                           {(300, 300): True, (100, 300): False}))
+        pointer_off = check_undo_and_press(desktop, MAIN, lambda: desktop.only_window(MAIN),
+                                           reference, (px0, py0), screen, (hx, hy))
 
         # After a modal box or dialog, its owner takes clicks again only once
         # the loop runs again: the disk following the pointer shows that.
