@@ -9,9 +9,12 @@ a block, save under the proposed "_x" name, check the saved records, and
 close the window the way its close box does. Then once more with a track
 named on the command line: the preview without a dialog, the disk moved
 by the arrow keys from the map's centre, Return to place, and the saved
-bytes against `ringblocker-cli place` at the same pixel. Every wait polls with a
-deadline; Xvfb and the tool are ended on every way out, and die with this
-script if it is killed.
+bytes against `ringblocker-cli place` at the same pixel. Last, at Qt scale
+factors of 1, 1.25, 1.5 and 2: the window grown, the whole image on screen
+the render grown by nearest neighbour (caption included), the disk and a
+click's mark and block at the image pixel shown under the pointer. Every
+wait polls with a deadline; Xvfb and the tool are ended on every way out,
+and die with this script if it is killed.
 """
 
 import argparse
@@ -38,6 +41,13 @@ COORDINATES = (10, 580, 150, 24)
 RED = (255, 0, 0)
 WAIT_SECONDS = 20
 OVERALL_SECONDS = 270
+LAYOUT_DPI = 96
+# Room for the window at a scale factor of 2 (1100 x 1440 screen pixels).
+SCREEN = "1280x1500x24"
+# Qt's scale factors tried, with the density each stands for (at 1 the
+# whole image, caption included, is the render's).
+SCALE_FACTORS = (("1", 96), ("1.25", 120), ("1.5", 144), ("2", 192))
+OFF_WINDOWS = (1270, 1490)     # a screen point beside every window
 
 PR_SET_PDEATHSIG = 1
 
@@ -95,6 +105,37 @@ class Picture:
             f.write(b"\x89PNG\r\n\x1a\n"
                     + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
                     + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def scaled(length, dpi):
+    """round(length x dpi / 96), halves up, as the tool grows its layout."""
+    return (2 * length * dpi + LAYOUT_DPI) // (2 * LAYOUT_DPI)
+
+
+def image_pixel(offset, dpi):
+    """The image pixel the screen pixel at offset shows."""
+    return offset * LAYOUT_DPI // dpi
+
+
+def grown(picture, dpi):
+    """The picture grown by nearest neighbour, as the preview control shows it."""
+    columns = [image_pixel(s, dpi) for s in range(scaled(picture.width, dpi))]
+    rows = []
+    for sy in range(scaled(picture.height, dpi)):
+        row = picture.rows[image_pixel(sy, dpi)]
+        rows.append(b"".join(row[3 * x:3 * x + 3] for x in columns))
+    return rows
+
+
+def with_disk(picture, x, y, radius):
+    """The picture with the red disk the placement draws at (x, y): pixel
+    (i, j) is in it when (i + 0.5 - x)^2 + (j + 0.5 - y)^2 <= r^2."""
+    rows = [bytearray(row) for row in picture.rows]
+    for j in range(max(0, y - radius), min(picture.height, y + radius)):
+        for i in range(max(0, x - radius), min(picture.width, x + radius)):
+            if (2 * i + 1 - 2 * x) ** 2 + (2 * j + 1 - 2 * y) ** 2 <= 4 * radius * radius:
+                rows[j][3 * i:3 * i + 3] = bytes(RED)
+    return Picture(picture.width, picture.height, [bytes(row) for row in rows])
 
 
 def read_xwd(data):
@@ -158,7 +199,7 @@ class Desktop:
     def start_x(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x800x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=die_with_parent)
@@ -184,11 +225,12 @@ class Desktop:
             raise Failure(f"{args[0]} failed: {done.stderr.strip()}")
         return done.stdout
 
-    def start_app(self, binary, cwd, *args):
+    def start_app(self, binary, cwd, *args, extra_env=None):
         # Its output goes to a file: a pipe nobody reads could fill and stall it.
         self.app_log = os.path.join(self.workdir, "ringblocker.log")
         with open(self.app_log, "wb") as log:
-            self.app = subprocess.Popen([binary, *args], cwd=cwd, env=self.env,
+            self.app = subprocess.Popen([binary, *args], cwd=cwd,
+                                        env=dict(self.env, **(extra_env or {})),
                                         stdin=subprocess.DEVNULL, stdout=log,
                                         stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
 
@@ -485,6 +527,40 @@ def check_undo_and_press(desktop, window, focus, reference, preview_at, screen, 
              map_shows(desktop, window, preview_at, reference,
                        {(300, 300): True, (100, 300): False}))
     return pointer_off
+
+
+def diff_picture(got, want_rows):
+    """White where got shows what want_rows hold, red where it does not."""
+    rows = []
+    for y, want in enumerate(want_rows):
+        row = got.rows[y] if y < got.height else b""
+        rows.append(b"".join(b"\xff\xff\xff" if row[i:i + 3] == want[i:i + 3] else b"\xff\0\0"
+                             for i in range(0, len(want), 3)))
+    return Picture(len(want_rows[0]) // 3, len(want_rows), rows)
+
+
+def wait_for_grown(desktop, window, at, picture, dpi, what, keep, name):
+    """Waits until the window shows picture grown for dpi from client pixel
+    (at, at) on, every pixel; on timeout writes what it showed, what was
+    expected and their difference (NAME-shown.png, -expected.png, -diff.png)
+    and says how many pixels differ."""
+    want = grown(picture, dpi)
+    width, height = len(want[0]) // 3, len(want)
+
+    def probe():
+        shot = desktop.shot(window)
+        return shot if shot.crop(at, at, width, height).rows == want else None
+    try:
+        return wait_for(what, probe)
+    except Failure:
+        got = desktop.shot(window).crop(at, at, width, height)
+        wrong = [(x, y) for y in range(height) for x in range(width)
+                 if got.rows[y][3 * x:3 * x + 3] != want[y][3 * x:3 * x + 3]]
+        got.write_png(os.path.join(keep, f"{name}-shown.png"))
+        Picture(width, height, want).write_png(os.path.join(keep, f"{name}-expected.png"))
+        diff_picture(got, want).write_png(os.path.join(keep, f"{name}-diff.png"))
+        raise Failure(f"{what}: {len(wrong)} of {width * height} pixels differ, first "
+                      f"{wrong[:5]} (shown, expected and diff in {keep}/{name}-*.png)")
 
 
 def expect_clean_exit(desktop, after):
@@ -804,6 +880,59 @@ def main():
             raise Failure("the block placed by keyboard differs from place at the same pixel")
         desktop.send_close_request(window)
         expect_clean_exit(desktop, "the second close request")
+
+        # Where Qt scales the window: the window grown, the image the same,
+        # grown by nearest neighbour from the screen pixel the preview
+        # begins on (at 1.25 its corner, layout 10, lies at 12.5), and the
+        # disk, a click's mark and its block at the image pixel shown under
+        # the pointer. The offsets are ones where sampling from 12.5 or
+        # rounding would name the pixel beside it.
+        for factor, dpi in SCALE_FACTORS:
+            scaled_path = os.path.join(workdir, f"scaled{dpi}.trk")
+            shutil.copyfile(track_path, scaled_path)
+            scaled_bmp = os.path.join(workdir, f"scaled{dpi}.bmp")
+            subprocess.run([args.cli, "render", scaled_path, scaled_bmp], check=True,
+                           timeout=WAIT_SECONDS,
+                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+            named = read_bmp(scaled_bmp)  # the caption names this file
+            desktop.move(*OFF_WINDOWS)
+            desktop.start_app(args.app, workdir, os.path.basename(scaled_path),
+                              extra_env={"QT_SCALE_FACTOR": factor})
+            window = wait_for("the scaled window", lambda: desktop.visible_window(f"^{TITLE}$"))
+            info = desktop.window_info(window)
+            size = (int(info["Width"]), int(info["Height"]))
+            if size != (scaled(CLIENT_SIZE[0], dpi), scaled(CLIENT_SIZE[1], dpi)):
+                raise Failure(f"scale factor {factor}: client size {size}")
+            left, top = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+            at = scaled(PREVIEW_AT[0], dpi)
+            name = f"e2e-scale-{dpi}"
+            wait_for_grown(desktop, window, at, named, dpi,
+                           f"scale factor {factor}: the preview grown", args.keep, name)
+            for sx, sy in ((251, 187), (376, 377)):
+                x, y = image_pixel(sx, dpi), image_pixel(sy, dpi)
+                desktop.move(left + at + sx, top + at + sy)
+                wait_for_grown(desktop, window, at, with_disk(named, x, y, radius), dpi,
+                               f"scale factor {factor}: the disk at {x}, {y} under offset "
+                               f"{sx}, {sy}", args.keep, name)
+            desktop.click()
+            desktop.move(left + scaled(SAVE_BUTTON[0], dpi), top + scaled(SAVE_BUTTON[1], dpi))
+            wait_for_grown(desktop, window, at, with_disk(named, x, y, radius), dpi,
+                           f"scale factor {factor}: the mark at {x}, {y}", args.keep, name)
+            subprocess.run([args.cli, "place", scaled_path, str(x), str(y), "-o", expected_path],
+                           check=True, timeout=WAIT_SECONDS)
+            expected = open(expected_path, "rb").read()
+            desktop.click()
+            dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
+            desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+            desktop.run("xdotool", "key", "Return")
+            scaled_saved = os.path.join(workdir, f"scaled{dpi}_x.trk")
+            wait_for("the scaled window's saved file", lambda: os.path.exists(scaled_saved)
+                     and os.path.getsize(scaled_saved) == len(expected))
+            if open(scaled_saved, "rb").read() != expected:
+                raise Failure(f"scale factor {factor}: the clicked block differs from place "
+                              f"at {x}, {y}")
+            desktop.send_close_request(window)
+            expect_clean_exit(desktop, f"the close request at scale factor {factor}")
         print("desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:

@@ -30,11 +30,11 @@ import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_e2e import (STATUS_LOG, Desktop, Failure, ManualShots,  # noqa: E402
-                         check_hover, check_undo_and_press, colours, differing_pixels,
-                         expect_clean_exit, keys, map_shows, place_and_wait_for_mark,
-                         placement_radius, read_bmp, report_failure, wait_for,
-                         wait_for_new_status)
+from desktop_e2e import (LAYOUT_DPI, STATUS_LOG, Desktop, Failure,  # noqa: E402
+                         ManualShots, check_hover, check_undo_and_press, colours,
+                         differing_pixels, expect_clean_exit, grown, image_pixel, keys,
+                         map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
+                         report_failure, scaled, wait_for, wait_for_new_status)
 
 TITLE = "Kestrova Ringblocker"
 # The main window by its name: Wine may give a window a new X window (a
@@ -52,31 +52,10 @@ CAPTION_BOX = (30, 530, 482, 30)  # where the track's name is drawn
 WHITE = (255, 255, 255)
 WAIT_SECONDS = 20
 OVERALL_SECONDS = 270
-LAYOUT_DPI = 96
 # The layout's controls: number, x, y, width, height (shell/windowlayout.h).
 CONTROLS = {8: (10, 610, 400, 80), 9: (10, 580, 150, 24), 1: (10, 10, 512, 560),
             11: (300, 580, 50, 24), 13: (400, 580, 50, 24)}
 DENSITIES = (120, 144, 192)
-
-
-def scaled(length, dpi):
-    """round(length x dpi / 96), halves up, as the tool grows its layout."""
-    return (2 * length * dpi + LAYOUT_DPI) // (2 * LAYOUT_DPI)
-
-
-def image_pixel(offset, dpi):
-    """The image pixel the screen pixel at offset shows."""
-    return offset * LAYOUT_DPI // dpi
-
-
-def grown(picture, dpi):
-    """The picture grown by nearest neighbour, as the preview control shows it."""
-    columns = [image_pixel(s, dpi) for s in range(scaled(picture.width, dpi))]
-    rows = []
-    for sy in range(scaled(picture.height, dpi)):
-        row = picture.rows[image_pixel(sy, dpi)]
-        rows.append(b"".join(row[3 * x:3 * x + 3] for x in columns))
-    return rows
 
 
 def set_logpixels(wine, dpi):

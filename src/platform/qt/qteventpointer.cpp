@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QWindow>
-#include <QtMath>
+
+#include "qtdensity.h"
 
 namespace rb::platform::qt {
 
@@ -29,11 +30,12 @@ std::optional<QPoint> EventPointer::position(QSize client) const {
 namespace {
 
 // Where Qt scales the window (QT_SCALE_FACTOR), a position is the screen
-// pixel's divided by the factor: its whole part is the layout pixel that
-// screen pixel shows, as the preview's pixels are grown (rounding would
-// name the next pixel for half of the screen pixels at a factor of 2).
-QPoint layout_pixel(const QPointF& position) {
-    return QPoint(qFloor(position.x()), qFloor(position.y()));
+// pixel's divided by the ratio; the layout point is the one that screen
+// pixel shows, as the preview control grows its image.
+QPoint layout_pixel(const QWindow& window, const QPointF& position) {
+    const shell::ClientPoint point =
+        layout_point(position.x(), position.y(), window.devicePixelRatio());
+    return QPoint(point.x, point.y);
 }
 
 }  // namespace
@@ -44,7 +46,7 @@ bool EventPointer::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
         case QEvent::Enter:
-            position_ = layout_pixel(static_cast<QEnterEvent*>(event)->position());
+            position_ = layout_pixel(*window_, static_cast<QEnterEvent*>(event)->position());
             break;
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
@@ -53,7 +55,7 @@ bool EventPointer::eventFilter(QObject* watched, QEvent* event) {
             // The window system reports motion to the window under the
             // pointer, or, while a button is held, to the window that had
             // the press, at a position that may lie outside it.
-            position_ = layout_pixel(static_cast<QMouseEvent*>(event)->position());
+            position_ = layout_pixel(*window_, static_cast<QMouseEvent*>(event)->position());
             break;
         case QEvent::Leave:
         // A modal dialog takes the pointer events, the leave among them,

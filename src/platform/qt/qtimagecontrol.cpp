@@ -5,6 +5,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
+
+#include "qtdensity.h"
+#include "shell/dpiscale.h"
 
 namespace rb::platform::qt {
 
@@ -36,8 +40,20 @@ ImageControl::ImageControl(int number, shell::EventQueue& events, QWidget* paren
     setFocusPolicy(Qt::NoFocus);
 }
 
+void ImageControl::grow_for(int dpi) {
+    if (!image_ || dpi == shell::kLayoutDpi) {
+        grown_.reset();
+        grown_dpi_ = 0;
+        return;
+    }
+    grown_ = shell::scaled_image_size(*image_, dpi);
+    grown_dpi_ = dpi;
+    shell::scale_into(*image_, *grown_, {0, 0, grown_->width() - 1, grown_->height() - 1}, dpi);
+}
+
 void ImageControl::show_image(const preview::Image* image) {
     image_ = image;
+    grow_for(density_dpi(devicePixelRatioF()));
     if (!image_) {
         setAttribute(Qt::WA_OpaquePaintEvent, false);
         update();
@@ -55,11 +71,24 @@ void ImageControl::show_change(const preview::Image& image, const preview::Pixel
         show_image(&image);
         return;
     }
+    if (changed.empty()) {
+        return;
+    }
+    QRect area(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom));
+    if (grown_) {
+        if (grown_dpi_ != density_dpi(devicePixelRatioF())) {
+            show_image(&image);
+            return;
+        }
+        shell::scale_into(image, *grown_, shell::screen_part(changed, image, grown_dpi_),
+                          grown_dpi_);
+        // The screen pixels of an image pixel lie less than a unit beyond
+        // its own square, as the control's corner may lie between pixels.
+        area.adjust(-1, -1, 1, 1);
+    }
     // What lies outside the change is on screen already.
-    const QRect area =
-        QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom))
-            .intersected(rect());
-    if (!changed.empty() && !area.isEmpty()) {
+    area = area.intersected(rect());
+    if (!area.isEmpty()) {
         update(area);
     }
 }
@@ -68,20 +97,50 @@ void ImageControl::paintEvent(QPaintEvent* event) {
     if (!image_) {
         return;  // the window's background shows through
     }
+    // The window may have moved to a screen of another density.
+    const int dpi = density_dpi(devicePixelRatioF());
+    if (dpi != (grown_ ? grown_dpi_ : shell::kLayoutDpi)) {
+        grow_for(dpi);
+    }
     QPainter painter(this);
-    const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), wrap(*image_), area);
+    if (!grown_) {
+        const QRect area = event->rect();
+        painter.drawImage(area.topLeft(), wrap(*image_), area);
+        return;
+    }
+    // Paint in screen pixels, from the one the control begins on (where
+    // Qt clips it), so none is sampled twice or left out.
+    const QTransform to_screen = painter.deviceTransform();
+    const QPointF origin = to_screen.map(QPointF(0, 0));
+    const QPoint corner(screen_edge(origin.x(), 1.0), screen_edge(origin.y(), 1.0));
+    painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) *
+                              to_screen.inverted());
+    const QRect area = to_screen.mapRect(QRectF(event->rect()))
+                           .toAlignedRect()
+                           .translated(-corner)
+                           .intersected(QRect(0, 0, grown_->width(), grown_->height()));
+    painter.drawImage(area.topLeft(), wrap(*grown_), area);
+}
+
+QPoint ImageControl::image_point(const QMouseEvent& event) const {
+    const double ratio = devicePixelRatioF();
+    const QPointF edge = mapTo(window(), QPointF(0, 0));
+    // The position in the window, as Qt got it from the window system: the
+    // position in the control comes rounded to whole units, which at a
+    // ratio of 1.5 may name the pixel beside the one under the pointer.
+    const QPointF at = event.scenePosition();
+    return {image_offset(at.x(), edge.x(), ratio), image_offset(at.y(), edge.y(), ratio)};
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = image_point(*event);
     input_.press(button_of(*event), at.x(), at.y());
 }
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends the second press of a double click here instead of to
     // mousePressEvent.
-    const QPoint at = event->position().toPoint();
+    const QPoint at = image_point(*event);
     input_.double_press(button_of(*event), at.x(), at.y());
 }
 
@@ -92,7 +151,7 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
     // Qt's drag distance is counted as |dx| + |dy|.
     const int distance = QApplication::startDragDistance();
-    const QPoint at = event->position().toPoint();
+    const QPoint at = image_point(*event);
     input_.move(at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0,
                 {shell::DragDistance::Shape::kDiamond, distance, distance});
 }

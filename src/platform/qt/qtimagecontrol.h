@@ -1,7 +1,11 @@
 // The image control: paints the current pixels of the image it was given
-// at its top-left corner, unscaled and unconverted, and hands the mouse
-// presses, releases and moves on it to the shell's ControlInput, which
-// queues the control events. Showing queues a repaint of the whole
+// at its top-left corner, unconverted, and hands the mouse presses,
+// releases and moves on it to the shell's ControlInput, which queues the
+// control events. Where Qt scales the window, the control paints the image
+// grown by the shell's nearest-neighbour rule itself, screen pixel by
+// screen pixel from the one it begins on, and a press names the image
+// pixel shown under it (qtdensity.h); Qt's own scaling of an image
+// samples its own way at ratios such as 1.25. Showing queues a repaint of the whole
 // image, or for a change of the image shown of only the part that changed;
 // Qt paints it with the next events it processes (the loop's next poll, which
 // follows at once), so showing never waits on the window system. The
@@ -9,6 +13,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "preview/image.h"
 #include "preview/pixelrect.h"
@@ -36,9 +41,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The image pixel shown under the event's position.
+    QPoint image_point(const QMouseEvent& event) const;
+    // The grown image, made anew when the density changed (the window
+    // moved to another screen); none at 96 dpi.
+    void grow_for(int dpi);
+
     // What the presses mean is the shell's rule; Qt's events only feed it.
     shell::ControlInput input_;
     const preview::Image* image_ = nullptr;
+    std::optional<preview::Image> grown_;
+    int grown_dpi_ = 0;
 };
 
 }  // namespace rb::platform::qt

@@ -16,6 +16,7 @@
 
 #include "platform/nativefiles.h"
 #include "platform/posix/currentfolder.h"
+#include "qtdensity.h"
 #include "qteventpointer.h"
 #include "qtmainwindow.h"
 #include "qtpathchooser.h"
@@ -213,11 +214,15 @@ shell::ClientPoint QtShellPlatform::pointer_position() {
     }
     // The pointer may still lie inside the client area over a window that
     // covers ours, where this window gets no motion: ask for it.
-    const QPoint client = window->mapFromGlobal(QCursor::pos());
-    if (!window->rect().contains(client)) {
+    // (Qt gives it in whole window units: at a ratio such as 1.25 it may
+    // name the pixel beside the one under the pointer.)
+    const QPointF client = window->mapFromGlobal(QPointF(QCursor::pos()));
+    const shell::ClientPoint point =
+        layout_point(client.x(), client.y(), window->devicePixelRatioF());
+    if (!window->rect().contains(QPoint(point.x, point.y))) {
         return {};
     }
-    return {client.x(), client.y()};
+    return point;
 }
 
 void QtShellPlatform::sleep_milliseconds(int milliseconds) {

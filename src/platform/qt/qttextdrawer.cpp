@@ -46,6 +46,14 @@ QtTextDrawer::QtTextDrawer(int vertical_dpi) : font_(std::make_unique<Font>()) {
     font.setStyle(QFont::StyleNormal);
     font.setUnderline(false);
     font.setStrikeOut(false);
+    // Hinting and smoothing fixed here, not left to the system: Qt turns
+    // hinting off for the whole program when it scales the window
+    // (QT_SCALE_FACTOR), which would change the caption inside the image,
+    // and the system's font settings differ from machine to machine. Light
+    // hinting with grey smoothing is what Debian sets by default.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
 }
 
 QtTextDrawer::~QtTextDrawer() = default;

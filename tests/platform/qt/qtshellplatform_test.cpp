@@ -65,9 +65,11 @@ protected:
         return events;
     }
     void send_mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
+        // As Qt delivers it: the position in the control, in the window and
+        // on the screen.
         QWidget* image = control<QWidget>(shell::kPreviewControl);
-        QMouseEvent event(type, QPointF(at), QPointF(image->mapToGlobal(at)), button, held,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(at), QPointF(image->mapTo(window, at)),
+                          QPointF(image->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(image, &event);
     }
     void press_key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
