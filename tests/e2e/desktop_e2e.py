@@ -540,8 +540,8 @@ def diff_picture(got, want_rows):
 
 
 def wait_for_grown(desktop, window, at, picture, dpi, what, keep, name):
-    """Waits until the window shows picture grown for dpi from client pixel
-    (at, at) on, every pixel; on timeout writes what it showed, what was
+    """Waits until the window's shots show picture grown for dpi from pixel
+    at (x, y) on, every pixel; on timeout writes what it showed, what was
     expected and their difference (NAME-shown.png, -expected.png, -diff.png)
     and says how many pixels differ."""
     want = grown(picture, dpi)
@@ -549,11 +549,11 @@ def wait_for_grown(desktop, window, at, picture, dpi, what, keep, name):
 
     def probe():
         shot = desktop.shot(window)
-        return shot if shot.crop(at, at, width, height).rows == want else None
+        return shot if shot.crop(*at, width, height).rows == want else None
     try:
         return wait_for(what, probe)
     except Failure:
-        got = desktop.shot(window).crop(at, at, width, height)
+        got = desktop.shot(window).crop(*at, width, height)
         wrong = [(x, y) for y in range(height) for x in range(width)
                  if got.rows[y][3 * x:3 * x + 3] != want[y][3 * x:3 * x + 3]]
         got.write_png(os.path.join(keep, f"{name}-shown.png"))
@@ -906,17 +906,17 @@ def main():
             left, top = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
             at = scaled(PREVIEW_AT[0], dpi)
             name = f"e2e-scale-{dpi}"
-            wait_for_grown(desktop, window, at, named, dpi,
+            wait_for_grown(desktop, window, (at, at), named, dpi,
                            f"scale factor {factor}: the preview grown", args.keep, name)
             for sx, sy in ((251, 187), (376, 377)):
                 x, y = image_pixel(sx, dpi), image_pixel(sy, dpi)
                 desktop.move(left + at + sx, top + at + sy)
-                wait_for_grown(desktop, window, at, with_disk(named, x, y, radius), dpi,
-                               f"scale factor {factor}: the disk at {x}, {y} under offset "
+                wait_for_grown(desktop, window, (at, at), with_disk(named, x, y, radius),
+                               dpi, f"scale factor {factor}: the disk at {x}, {y} under offset "
                                f"{sx}, {sy}", args.keep, name)
             desktop.click()
             desktop.move(left + scaled(SAVE_BUTTON[0], dpi), top + scaled(SAVE_BUTTON[1], dpi))
-            wait_for_grown(desktop, window, at, with_disk(named, x, y, radius), dpi,
+            wait_for_grown(desktop, window, (at, at), with_disk(named, x, y, radius), dpi,
                            f"scale factor {factor}: the mark at {x}, {y}", args.keep, name)
             subprocess.run([args.cli, "place", scaled_path, str(x), str(y), "-o", expected_path],
                            check=True, timeout=WAIT_SECONDS)

@@ -15,7 +15,8 @@ pixel; and at 120, 144 and 192 dpi (the prefix's LogPixels, which Wine reads
 as each program starts): the client size and every control grown by
 dpi / 96, the preview the 96-dpi one grown by nearest neighbour (caption
 included), the coordinates of the image pixel under the pointer at known
-screen points, a click's block against place at that pixel, and the CLI's
+screen points and the preview with the disk there grown the same way, a
+click's block against place at that pixel, and the CLI's
 render byte for byte the same at 192 dpi as at 96. Every wait polls with a
 deadline; the tool is ended on every way out, and LogPixels is 96 again.
 """
@@ -34,7 +35,8 @@ from desktop_e2e import (LAYOUT_DPI, STATUS_LOG, Desktop, Failure,  # noqa: E402
                          ManualShots, check_hover, check_undo_and_press, colours,
                          differing_pixels, expect_clean_exit, grown, image_pixel, keys,
                          map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
-                         report_failure, scaled, wait_for, wait_for_new_status)
+                         report_failure, scaled, wait_for, wait_for_grown,
+                         wait_for_new_status, with_disk)
 
 TITLE = "Kestrova Ringblocker"
 # The main window by its name: Wine may give a window a new X window (a
@@ -479,6 +481,9 @@ def main():
                 wait_for(f"{dpi} dpi: the coordinates {x} , {y} at offset {sx}, {sy}",
                          lambda: (probe(wine, args.probe, TITLE) or {}).get("text-9")
                          == [str(x), ",", str(y)])
+                wait_for_grown(desktop, MAIN, (gx0, gy0), with_disk(image_96, x, y, radius), dpi,
+                               f"{dpi} dpi: the disk at {x}, {y} under offset {sx}, {sy}",
+                               args.keep, f"e2e-windows-{dpi}dpi")
             # A click there: the block of that image pixel.
             desktop.click()
             wine.check(args.cli, "place", windows_path(dpi_path), str(x), str(y), "-o",
