@@ -563,6 +563,17 @@ def wait_for_grown(desktop, window, at, picture, dpi, what, keep, name):
                       f"{wrong[:5]} (shown, expected and diff in {keep}/{name}-*.png)")
 
 
+def take_proposed_name(desktop, path, size):
+    """In the save dialog, once it is open, takes the proposed "_x" name
+    (Return) and waits until path holds size bytes; returns them."""
+    dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
+    desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+    desktop.run("xdotool", "key", "Return")
+    wait_for(f"the saved file {os.path.basename(path)}",
+             lambda: os.path.exists(path) and os.path.getsize(path) == size)
+    return open(path, "rb").read()
+
+
 def expect_clean_exit(desktop, after):
     """The tool ends, after what was done, with status 0."""
     try:
@@ -701,13 +712,8 @@ def main():
         # Save under the proposed name.
         desktop.move(*screen(*SAVE_BUTTON))
         desktop.click()
-        dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
-        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
-        desktop.run("xdotool", "key", "Return")
         saved_path = os.path.join(workdir, "e2etrack_x.trk")
-        wait_for("the saved file", lambda: os.path.exists(saved_path)
-                 and os.path.getsize(saved_path) == len(track) + 168)
-        saved = open(saved_path, "rb").read()
+        saved = take_proposed_name(desktop, saved_path, len(track) + 168)
         table, count = object_table(track)
         saved_table, saved_count = object_table(saved)
         if saved_table != table or saved_count != count + 21:
@@ -870,13 +876,8 @@ def main():
         expected = open(expected_path, "rb").read()
         desktop.move(*screen(*SAVE_BUTTON))
         desktop.click()
-        dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
-        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
-        desktop.run("xdotool", "key", "Return")
         keys_saved = os.path.join(workdir, "keys_x.trk")
-        wait_for("the keyboard's saved file", lambda: os.path.exists(keys_saved)
-                 and os.path.getsize(keys_saved) == len(expected))
-        if open(keys_saved, "rb").read() != expected:
+        if take_proposed_name(desktop, keys_saved, len(expected)) != expected:
             raise Failure("the block placed by keyboard differs from place at the same pixel")
         desktop.send_close_request(window)
         expect_clean_exit(desktop, "the second close request")
@@ -922,13 +923,8 @@ def main():
                            check=True, timeout=WAIT_SECONDS)
             expected = open(expected_path, "rb").read()
             desktop.click()
-            dialog = wait_for("the save dialog", lambda: desktop.visible_window("^Save Track$"))
-            desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
-            desktop.run("xdotool", "key", "Return")
             scaled_saved = os.path.join(workdir, f"scaled{dpi}_x.trk")
-            wait_for("the scaled window's saved file", lambda: os.path.exists(scaled_saved)
-                     and os.path.getsize(scaled_saved) == len(expected))
-            if open(scaled_saved, "rb").read() != expected:
+            if take_proposed_name(desktop, scaled_saved, len(expected)) != expected:
                 raise Failure(f"scale factor {factor}: the clicked block differs from place "
                               f"at {x}, {y}")
             desktop.send_close_request(window)

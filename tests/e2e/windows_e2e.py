@@ -35,8 +35,8 @@ from desktop_e2e import (LAYOUT_DPI, STATUS_LOG, Desktop, Failure,  # noqa: E402
                          ManualShots, check_hover, check_undo_and_press, colours,
                          differing_pixels, expect_clean_exit, grown, image_pixel, keys,
                          map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
-                         report_failure, scaled, wait_for, wait_for_grown,
-                         wait_for_new_status, with_disk)
+                         report_failure, scaled, take_proposed_name, wait_for,
+                         wait_for_grown, wait_for_new_status, with_disk)
 
 TITLE = "Kestrova Ringblocker"
 # The main window by its name: Wine may give a window a new X window (a
@@ -151,15 +151,9 @@ def main():
                                                stdout=log, stderr=subprocess.STDOUT)
 
         def save_as_proposed(folder, expected):
-            """Save, Return in the dialog, and the file it wrote."""
-            dialog = wait_for("the save dialog",
-                              lambda: desktop.visible_window(f"^{SAVE_TITLE}$"))
-            desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
-            desktop.run("xdotool", "key", "Return")
-            saved_path = os.path.join(folder, "e2etrack_x.trk")
-            wait_for("the saved file", lambda: os.path.exists(saved_path)
-                     and os.path.getsize(saved_path) == len(expected))
-            return open(saved_path, "rb").read()
+            """Return in the save dialog, and the file it wrote."""
+            return take_proposed_name(desktop, os.path.join(folder, "e2etrack_x.trk"),
+                                      len(expected))
 
         def close_by_box(probed):
             close_x, close_y = map(int, probed["close"])

@@ -41,13 +41,12 @@ ImageControl::ImageControl(int number, shell::EventQueue& events, QWidget* paren
 }
 
 void ImageControl::grow_for(int dpi) {
+    grown_dpi_ = dpi;
     if (!image_ || dpi == shell::kLayoutDpi) {
         grown_.reset();
-        grown_dpi_ = 0;
         return;
     }
     grown_ = shell::scaled_image_size(*image_, dpi);
-    grown_dpi_ = dpi;
     shell::scale_into(*image_, *grown_, {0, 0, grown_->width() - 1, grown_->height() - 1}, dpi);
 }
 
@@ -74,12 +73,12 @@ void ImageControl::show_change(const preview::Image& image, const preview::Pixel
     if (changed.empty()) {
         return;
     }
+    if (grown_dpi_ != density_dpi(devicePixelRatioF())) {
+        show_image(&image);  // the window is on a screen of another density
+        return;
+    }
     QRect area(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom));
     if (grown_) {
-        if (grown_dpi_ != density_dpi(devicePixelRatioF())) {
-            show_image(&image);
-            return;
-        }
         shell::scale_into(image, *grown_, shell::screen_part(changed, image, grown_dpi_),
                           grown_dpi_);
         // The screen pixels of an image pixel lie less than a unit beyond
@@ -99,7 +98,7 @@ void ImageControl::paintEvent(QPaintEvent* event) {
     }
     // The window may have moved to a screen of another density.
     const int dpi = density_dpi(devicePixelRatioF());
-    if (dpi != (grown_ ? grown_dpi_ : shell::kLayoutDpi)) {
+    if (dpi != grown_dpi_) {
         grow_for(dpi);
     }
     QPainter painter(this);

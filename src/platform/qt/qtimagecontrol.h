@@ -18,6 +18,7 @@
 #include "preview/image.h"
 #include "preview/pixelrect.h"
 #include "shell/controlinput.h"
+#include "shell/dpiscale.h"
 #include "shell/eventqueue.h"
 
 namespace rb::platform::qt {
@@ -43,15 +44,15 @@ protected:
 private:
     // The image pixel shown under the event's position.
     QPoint image_point(const QMouseEvent& event) const;
-    // The grown image, made anew when the density changed (the window
-    // moved to another screen); none at 96 dpi.
+    // The image grown for dpi (none at 96 dpi), made anew when the density
+    // changes (the window moved to another screen).
     void grow_for(int dpi);
 
     // What the presses mean is the shell's rule; Qt's events only feed it.
     shell::ControlInput input_;
     const preview::Image* image_ = nullptr;
     std::optional<preview::Image> grown_;
-    int grown_dpi_ = 0;
+    int grown_dpi_ = shell::kLayoutDpi;  // what the pixels shown were made for
 };
 
 }  // namespace rb::platform::qt

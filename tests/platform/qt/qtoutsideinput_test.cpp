@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/qt/qtshellplatform.h"
+#include "polledevents.h"
 #include "shell/shellevents.h"
 #include "shell/windowlayout.h"
 
@@ -47,14 +48,7 @@ protected:
     QWidget* control(int number) const {
         return window->findChild<QWidget*>(QStringLiteral("control-%1").arg(number));
     }
-    std::vector<PolledEvent> drain() {
-        std::vector<PolledEvent> events;
-        for (PolledEvent e = platform.poll_event(); e.number != shell::kEventNone;
-             e = platform.poll_event()) {
-            events.push_back(e);
-        }
-        return events;
-    }
+    std::vector<PolledEvent> drain() { return drain_events(platform); }
     // A drop of this URI list at a point of the map; whether the drag was
     // taken when it entered.
     bool drop(const QByteArray& uri_list) {

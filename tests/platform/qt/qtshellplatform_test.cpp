@@ -3,6 +3,7 @@
 // the window's events or asked for, and what the controls paint by the
 // next poll.
 #include "platform/qt/qtshellplatform.h"
+#include "polledevents.h"
 
 #include <gtest/gtest.h>
 
@@ -56,14 +57,7 @@ protected:
         }
         return nullptr;
     }
-    std::vector<PolledEvent> drain() {
-        std::vector<PolledEvent> events;
-        for (PolledEvent e = platform.poll_event(); e.number != shell::kEventNone;
-             e = platform.poll_event()) {
-            events.push_back(e);
-        }
-        return events;
-    }
+    std::vector<PolledEvent> drain() { return drain_events(platform); }
     void send_mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
         // As Qt delivers it: the position in the control, in the window and
         // on the screen.
