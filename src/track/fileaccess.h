@@ -40,6 +40,9 @@ struct FileResult {
     // step after the replacement failed (making the new name durable), and
     // error says which.
     bool in_place = false;
+    // Ok, but the bytes went whole to someone who writes them out of our
+    // sight (a browser's download): nothing says they reached a file.
+    bool handed_over = false;
 };
 
 class FileAccess {

@@ -204,7 +204,7 @@ FileResult TrackDocument::save_to(const std::string& target, FileAccess& files,
     const std::string name = pathtext::file_part(target, files.path_style());
     FileResult written = files.replace_file(target, document());
     if (written.ok) {
-        log.add_message(messages::saved(name));
+        log.add_message(written.handed_over ? messages::handed_over(name) : messages::saved(name));
     } else if (written.in_place) {
         log.add_message(messages::saved_not_synced(name, written.error));
     } else {
