@@ -100,7 +100,7 @@ class Browser:
     FLAGS = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--disable-default-apps",
              "--no-default-browser-check", "--remote-debugging-port=0",
-             "--remote-debugging-address=127.0.0.1"]
+             "--remote-debugging-address=127.0.0.1", "--window-size=800,900"]
 
     def __init__(self, binary, timeout=30):
         self.profile = tempfile.mkdtemp(prefix="rb-chromium-")
