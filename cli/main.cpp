@@ -1,4 +1,6 @@
 // ringblocker-cli: previews and round office blocks for track files, in batch.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,9 +22,7 @@ const char* const kUsage =
     "Run ringblocker-cli COMMAND --help for the details of one command.\n"
     "Exit status: 0 done, 1 refused (the reason on stderr), 2 usage error.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<std::string> args = rb::platform::command_line_arguments(argc, argv);
     if (args.empty()) {
         std::cerr << kUsage;
@@ -54,4 +54,20 @@ int main(int argc, char** argv) {
     }
     std::cerr << "unknown command: " << command << '\n' << kUsage;
     return rb::cli::kExitUsage;
+}
+
+}  // namespace
+
+// Once a command has finished, its output is safely in its file (written,
+// flushed and renamed into place) and only the standard streams may still
+// hold bytes: they are flushed, and the process ends without running the
+// global destructors and freeing the heap piece by piece, which would only
+// cost time.
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

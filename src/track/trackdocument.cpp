@@ -12,8 +12,8 @@
 namespace rb {
 
 TrackDocument::TrackDocument()
-    : buffer_(layout::kTrackBufferSize, 0),
-      spare_(layout::kTrackBufferSize, 0),
+    : buffer_(layout::kTrackBufferSize),
+      spare_(layout::kTrackBufferSize),
       document_length_(layout::kTrackBufferSize) {}
 
 std::span<std::uint8_t> TrackDocument::preview_work_area() {
