@@ -134,12 +134,16 @@ class Browser:
         except OSError:
             return ""
 
-    def call(self, method, params=None, session=None):
+    def call(self, method, params=None, session=None, wait=True):
+        """The command's result; with wait=False only sent (for a command
+        that answers after a dialog it opens)."""
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
         self.socket.send(json.dumps(message))
+        if not wait:
+            return {}
         deadline = time.monotonic() + self.timeout
         while time.monotonic() < deadline:
             reply = json.loads(self.socket.receive())

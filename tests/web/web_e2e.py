@@ -56,11 +56,29 @@ SHIFT, CONTROL = 8, 2
 
 # Stand-in save picker of the served run: the file system's own handle,
 # written through createWritable as a picked file is.
+# Its close takes a while, so that a page which said "gespeichert" before
+# the write was closed is caught.
 OPFS_PICKER = """
 window.showSaveFilePicker = async (options) => {
     window.rbPickerOptions = options;
     const root = await navigator.storage.getDirectory();
-    return root.getFileHandle(options.suggestedName, {create: true});
+    const file = await root.getFileHandle(options.suggestedName, {create: true});
+    return {
+        kind: file.kind,
+        name: file.name,
+        async createWritable() {
+            const stream = await file.createWritable();
+            return {
+                write: data => stream.write(data),
+                abort: () => stream.abort(),
+                async close() {
+                    await new Promise(done => setTimeout(done, 400));
+                    await stream.close();
+                    window.rbWriteClosed = true;
+                },
+            };
+        },
+    };
 };
 """
 NO_SAVE_PICKER = "delete window.showSaveFilePicker;"
@@ -154,20 +172,16 @@ class Page:
             browser.call("Browser.setDownloadBehavior",
                          {"behavior": "allow", "downloadPath": downloads, "eventsEnabled": True})
         self.call("Page.navigate", {"url": url})
-        browser.wait_event("Page.loadEventFired", WAIT_SECONDS,
-                           lambda p: True)
-        # What the page asked of the network up to its load; anything later
-        # is counted against it.
-        self.browser.drain()
-        self.requests_at_load = self.requests()
+        browser.wait_event("Page.loadEventFired", WAIT_SECONDS)
+        self.url = url
         wait_for("the window and its log", lambda: "ready..." in self.text(LOG))
         box = self.evaluate("""(() => { const a = document.getElementById("window");
             const b = a.getBoundingClientRect();
             return [b.left + a.clientLeft, b.top + a.clientTop]; })()""")
         self.origin = box
 
-    def call(self, method, params=None):
-        return self.browser.call(method, params, self.session)
+    def call(self, method, params=None, wait=True):
+        return self.browser.call(method, params, self.session, wait)
 
     def evaluate(self, expression, await_promise=False):
         reply = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
@@ -309,10 +323,14 @@ def run(command):
 
 
 def check_no_requests_after_load(page):
+    """The page itself is all it fetched: its WebAssembly comes from a data:
+    URL inside it, a download is a blob: URL of its own bytes; nothing else,
+    whenever asked, may reach the network."""
     page.browser.drain()
-    later = page.requests()[len(page.requests_at_load):]
-    if later:
-        raise Failure(f"the page made network requests after its load: {later}")
+    sent = [url for url in page.requests()
+            if url != page.url and not url.startswith(("data:", "blob:"))]
+    if sent:
+        raise Failure(f"the page made network requests: {[url[:80] for url in sent]}")
 
 
 def wait_for_download(browser, downloads, name):
@@ -437,16 +455,13 @@ def file_run(browser, args, tracks, phase):
             "type": kind, "x": page.at(200, 200)[0], "y": page.at(200, 200)[1],
             "data": {"items": [], "files": [tracks.sample("desert.trk")],
                      "dragOperationsMask": 1}})
-    desert = with_disks(tracks.render("desert.trk"), [(190, 190)],
-                        placement_radius(open(tracks.sample("desert.trk"), "rb").read()))
     page.move(*OFF_MAP)
     wait_for_canvas(page, tracks.render("desert.trk"), "the CLI's render of the dropped desert.trk")
-    del desert
 
     phase.name = "leaving the page with an unsaved block"
     page.click(PREVIEW_AT[0] + 100, PREVIEW_AT[1] + 100)
     wait_for("the unsaved block", lambda: page.evaluate("RbPage.unsaved") is True)
-    page.call("Page.navigate", {"url": "about:blank"})
+    page.call("Page.navigate", {"url": "about:blank"}, wait=False)
     dialog = browser.wait_event("Page.javascriptDialogOpening", WAIT_SECONDS)
     if dialog.get("type") != "beforeunload":
         raise Failure(f"leaving the page asked {dialog}, not the browser's leave question")
@@ -479,6 +494,8 @@ def served_run(browser, args, tracks, phase):
         phase.name = "served: save through the save picker"
         page.click(*SAVE_BUTTON)
         wait_for_log(page, "alpine_x.trk gespeichert")
+        if page.evaluate("window.rbWriteClosed") is not True:
+            raise Failure('the page said "gespeichert" before the write was closed')
         offered = page.evaluate("window.rbPickerOptions && window.rbPickerOptions.suggestedName")
         if offered != "alpine_x.trk":
             raise Failure(f"the save picker proposed {offered!r}, not 'alpine_x.trk'")
