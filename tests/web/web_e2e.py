@@ -50,7 +50,7 @@ KEYS = {
     "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39),
     "ArrowUp": ("ArrowUp", 38), "ArrowDown": ("ArrowDown", 40),
     "Enter": ("Enter", 13), "Escape": ("Escape", 27), "Tab": ("Tab", 9),
-    "z": ("KeyZ", 90), "y": ("KeyY", 89),
+    "z": ("KeyZ", 90), "y": ("KeyY", 89), " ": ("Space", 32),
 }
 SHIFT, CONTROL = 8, 2
 
@@ -217,10 +217,15 @@ class Page:
     def key(self, name, modifiers=0):
         code, number = KEYS[name]
         key = name.upper() if (modifiers & SHIFT and len(name) == 1) else name
-        for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+        # A key that types (Space) comes down with its text, as a keyboard's does.
+        down = {"type": "keyDown", "text": key} if key == " " else {"type": "rawKeyDown"}
+        for event in (down, {"type": "keyUp"}):
+            self.call("Input.dispatchKeyEvent", {**event, "key": key, "code": code,
                                                  "windowsVirtualKeyCode": number,
                                                  "modifiers": modifiers})
+
+    def focused(self):
+        return self.evaluate("document.activeElement && document.activeElement.id")
 
     def canvas(self):
         data = self.evaluate("""(() => {
@@ -249,8 +254,13 @@ class Page:
         self.call("DOM.setFileInputFiles", {"files": [path],
                                             "backendNodeId": opened["backendNodeId"]})
 
-    def screenshot(self, path):
-        shot = self.call("Page.captureScreenshot", {"format": "png"})
+    def screenshot(self, path, window_only=False):
+        params = {"format": "png"}
+        if window_only:
+            # The window area with its border.
+            params["clip"] = {"x": self.origin[0] - 1, "y": self.origin[1] - 1,
+                              "width": 552, "height": 722, "scale": 1}
+        shot = self.call("Page.captureScreenshot", params)
         with open(path, "wb") as out:
             out.write(base64.b64decode(shot["data"]))
 
@@ -354,8 +364,16 @@ def file_run(browser, args, tracks, phase):
     radius = placement_radius(alpine)
     reference = tracks.render("alpine.trk")
 
-    phase.name = "load through the file chooser"
-    page.click(*LOAD_BUTTON)
+    phase.name = "the focus among the buttons"
+    for key, modifiers, button in (("Tab", 0, "control-11"), ("Tab", 0, "control-13"),
+                                   ("Tab", 0, "control-11"), ("Tab", SHIFT, "control-13"),
+                                   ("Tab", SHIFT, "control-11")):
+        page.key(key, modifiers)
+        wait_for(f"the focus on {button} (it is on {page.focused()!r})",
+                 lambda: page.focused() == button)
+
+    phase.name = "load through the file chooser, by Space on the focused load button"
+    page.key(" ")
     page.choose_file(tracks.sample("alpine.trk"))
     wait_for_canvas(page, reference, "the CLI's render of alpine.trk")
 
@@ -364,6 +382,9 @@ def file_run(browser, args, tracks, phase):
         page.move(PREVIEW_AT[0] + x, PREVIEW_AT[1] + y)
         wait_for_canvas(page, with_disks(reference, [(x, y)], radius), f"the disk at {x}, {y}")
         wait_for(f"the coordinates {x} , {y}", lambda: page.text(COORDINATES) == f"{x} , {y}")
+        if args.shots:
+            os.makedirs(args.shots, exist_ok=True)
+            page.screenshot(os.path.join(args.shots, "manual-web-hover.png"), window_only=True)
     page.move(*OFF_MAP)
     wait_for_canvas(page, reference, "the map without the disk once the pointer left it")
     wait_for("the coordinates off the map", lambda: page.text(COORDINATES) == "0 , 0")
@@ -532,6 +553,7 @@ def main():
     parser.add_argument("--samples", required=True)
     parser.add_argument("--chromium", default="/usr/bin/chromium")
     parser.add_argument("--work", required=True)
+    parser.add_argument("--shots", help="where to leave the manual's picture of the page")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     tracks = Tracks(args)
