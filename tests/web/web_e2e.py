@@ -389,6 +389,15 @@ def file_run(browser, args, tracks, phase):
     wait_for_canvas(page, reference, "the map without the disk once the pointer left it")
     wait_for("the coordinates off the map", lambda: page.text(COORDINATES) == "0 , 0")
 
+    phase.name = "idle"
+    # Once the last input is handled the loop waits for the next: no poll
+    # runs while nothing happens.
+    time.sleep(0.2)
+    polls = page.evaluate("RbPage.polls")
+    time.sleep(0.5)
+    if page.evaluate("RbPage.polls") != polls:
+        raise Failure(f"the idle page polled {page.evaluate('RbPage.polls') - polls} times in 0.5 s")
+
     phase.name = "click and keyboard placement"
     clicked = (120, 140)
     page.click(PREVIEW_AT[0] + clicked[0], PREVIEW_AT[1] + clicked[1])
