@@ -23,25 +23,22 @@ import base64
 import functools
 import http.server
 import os
-import struct
 import subprocess
 import sys
 import threading
 import time
 import traceback
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(os.path.dirname(here), "e2e")]
 from cdpclient import Browser, ProtocolError  # noqa: E402
+# The desktop's end-to-end test: the same window, pictures and disks.
+from desktop_e2e import (LOAD_BUTTON, PREVIEW_AT, SAVE_BUTTON, TITLE,  # noqa: E402
+                         Failure, Picture, placement_radius, read_bmp, with_disk)
 
-TITLE = "Kestrova Ringblocker"
-PREVIEW_AT = (10, 10)
-PREVIEW_SIZE = (512, 560)
-LOAD_BUTTON = (325, 592)
-SAVE_BUTTON = (425, 592)
 OFF_MAP = (80, 700)            # client point in the window, off the map
 LOG = "control-8"
 COORDINATES = "control-9"
-RED = b"\xff\x00\x00"
 WAIT_SECONDS = 20
 QUESTION_ANSWERS = ["Speichern", "Nicht speichern", "Abbrechen"]
 
@@ -84,75 +81,22 @@ window.showSaveFilePicker = async (options) => {
 NO_SAVE_PICKER = "delete window.showSaveFilePicker;"
 
 
-class Failure(Exception):
-    pass
-
-
 # --- pictures ------------------------------------------------------------------
 
-class Picture:
-    def __init__(self, width, height, rows):
-        self.width, self.height, self.rows = width, height, rows
-
-    def pixel(self, x, y):
-        return self.rows[y][3 * x:3 * x + 3]
-
-    def differing(self, other):
-        wrong = []
-        for y in range(min(self.height, other.height)):
-            if self.rows[y] != other.rows[y]:
-                for x in range(self.width):
-                    if self.pixel(x, y) != other.pixel(x, y):
-                        wrong.append((x, y))
-        return wrong
-
-
-def read_bmp(path):
-    data = open(path, "rb").read()
-    if data[:2] != b"BM":
-        raise Failure(f"{path} is not a BMP")
-    offset = struct.unpack_from("<I", data, 10)[0]
-    width, height = struct.unpack_from("<ii", data, 18)
-    if struct.unpack_from("<H", data, 28)[0] != 24:
-        raise Failure(f"{path} is not a 24-bit BMP")
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(abs(height)):
-        stored = abs(height) - 1 - y if height > 0 else y
-        line = data[offset + stored * stride:offset + stored * stride + width * 3]
-        out = bytearray(3 * width)
-        out[0::3], out[1::3], out[2::3] = line[2::3], line[1::3], line[0::3]
-        rows.append(bytes(out))
-    return Picture(width, abs(height), rows)
+def differing(shot, expected):
+    """The pixels where two pictures of one size differ."""
+    wrong = []
+    for y in range(min(shot.height, expected.height)):
+        if shot.rows[y] != expected.rows[y]:
+            wrong += [(x, y) for x in range(shot.width) if shot.pixel(x, y) != expected.pixel(x, y)]
+    return wrong
 
 
 def with_disks(picture, centres, radius):
-    """The picture with the red disk the tool draws at each centre: pixel
-    (i, j) is in it when (i + 0.5 - x)^2 + (j + 0.5 - y)^2 <= r^2."""
-    rows = [bytearray(row) for row in picture.rows]
+    """The picture with the red disk the tool draws at each centre."""
     for x, y in centres:
-        for j in range(max(0, y - radius), min(picture.height, y + radius)):
-            for i in range(max(0, x - radius), min(picture.width, x + radius)):
-                if (2 * i + 1 - 2 * x) ** 2 + (2 * j + 1 - 2 * y) ** 2 <= 4 * radius * radius:
-                    rows[j][3 * i:3 * i + 3] = RED
-    return Picture(picture.width, picture.height, [bytes(row) for row in rows])
-
-
-def placement_radius(track):
-    return (8800 // track[8]) // 2
-
-
-def write_png(picture, path):
-    import zlib
-
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-    raw = b"".join(b"\x00" + row for row in picture.rows)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(
-            ">IIBBBBB", picture.width, picture.height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+        picture = with_disk(picture, x, y, radius)
+    return picture
 
 
 # --- the page --------------------------------------------------------------------
@@ -285,7 +229,7 @@ def wait_for_canvas(page, expected, what):
     try:
         wait_for(what, matches)
     except Failure:
-        wrong = last[0].differing(expected) if last[0] else []
+        wrong = differing(last[0], expected) if last[0] else []
         raise Failure(f"the canvas never showed {what}: {len(wrong)} pixels differ, "
                       f"first {wrong[:5]}")
 
