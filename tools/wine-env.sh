@@ -19,6 +19,10 @@
 # - The server is started persistent after wineboot: without one every
 #   program start pays about 2 s for a new server.
 
+# Wine takes Unix file names in the locale's encoding: UTF-8 always.
+# shellcheck source=tools/utf8-locale.sh
+source "$(dirname "${BASH_SOURCE[0]}")/utf8-locale.sh"
+
 rb_wine_fonts_dir=/usr/share/wine/fonts
 
 # Every Wine program of the tests starts through this: wine with the

@@ -71,7 +71,12 @@ def main():
         raise Failure(f'expected one {PACKAGE}_<version>_amd64.deb, found {debs}')
     deb = debs[0]
 
-    lint = subprocess.run(['lintian', '--pedantic', deb], capture_output=True, text=True)
+    # lintian's own scratch files go into the work folder, not the system's
+    # temp folder, where it leaves some behind.
+    lint_tmp = os.path.join(args.workdir, 'lintian-tmp')
+    os.makedirs(lint_tmp)
+    lint = subprocess.run(['lintian', '--pedantic', deb], capture_output=True, text=True,
+                          env=dict(os.environ, TMPDIR=lint_tmp))
     errors = [line for line in lint.stdout.splitlines() if line.startswith('E:')]
     if errors or lint.returncode not in (0, 1) or 'E:' in lint.stderr:
         raise Failure(f'lintian: status {lint.returncode}\n{lint.stdout}{lint.stderr}')
@@ -112,9 +117,9 @@ def main():
     if 'loads: yes' not in info:
         raise Failure(f'the installed CLI did not read the sample:\n{info}')
     version = run([cli, '--version'])
-    if version.strip() != f'ringblocker-cli {args.version}':
+    if version.splitlines()[0] != f'ringblocker-cli {args.version}' or 'MIT licence' not in version:
         raise Failure(f'the installed CLI says it is {version.strip()!r}, '
-                      f'not ringblocker-cli {args.version}')
+                      f'not ringblocker-cli {args.version} under the MIT licence')
     print(f'the installed ringblocker-cli reads the sample and is version {args.version}')
 
     run(['desktop-file-validate', os.path.join(root, 'usr/share/applications/ringblocker.desktop')])
