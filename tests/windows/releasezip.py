@@ -2,7 +2,7 @@
 """The Windows release as a user gets it: packs the build with cpack and
 checks the ZIP. It holds one folder with both programs, the README for
 Windows users, the manual (manual.html and every picture it shows, in
-manual/) and the sample tracks, nothing else; ringblocker.exe is a
+manual/), the MIT licence (LICENSE.txt) and the sample tracks, nothing else; ringblocker.exe is a
 64-bit GUI program and ringblocker-cli.exe a 64-bit console program; and
 neither needs a DLL that Windows does not bring (no compiler runtime, no
 C++ library, no Qt); both carry the version information CMake gives them
@@ -156,7 +156,8 @@ def main():
         with open(args.manual, encoding='utf-8') as f:
             pictures = set(re.findall(r'!\[[^\]]*\]\(([^)\s]+)\)', f.read()))
         expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
-                           f'{folder}/README.txt', f'{folder}/manual.html']
+                           f'{folder}/README.txt', f'{folder}/LICENSE.txt',
+                           f'{folder}/manual.html']
                           + [f'{folder}/samples/{s}' for s in args.samples]
                           + [f'{folder}/manual/{p}' for p in pictures])
         if files != expected:
@@ -181,6 +182,9 @@ def main():
             raise Failure(f'{program} needs DLLs Windows does not bring: {foreign}')
         print(f'{program}: x64, subsystem {subsystem}, imports {", ".join(sorted(dlls))}')
     home = os.path.join(unpacked, folder)
+    with open(os.path.join(home, 'LICENSE.txt'), encoding='utf-8') as f:
+        if not f.read().startswith('MIT License\n'):
+            raise Failure('LICENSE.txt is not the MIT licence')
     with open(os.path.join(home, 'manual.html'), encoding='utf-8') as f:
         shown = re.findall(r'<img src="([^"]+)"', f.read())
     missing = [src for src in shown if not os.path.isfile(os.path.join(home, src))]
