@@ -9,6 +9,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README-windows.txt DESTINA
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 list(TRANSFORM RB_SHIPPED_SAMPLES PREPEND ${PROJECT_SOURCE_DIR}/samples/ OUTPUT_VARIABLE rb_sample_files)
 install(FILES ${rb_sample_files} DESTINATION samples)
+set(RB_MANUAL_SYSTEM windows)
+set(RB_MANUAL_DESTINATION .)
 include(${PROJECT_SOURCE_DIR}/cmake/manual.cmake)
 
 set(CPACK_GENERATOR ZIP)
