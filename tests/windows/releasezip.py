@@ -11,7 +11,7 @@ holds every size Windows asks for. Then the unpacked CLI runs under the
 emulator and reads a unpacked sample.
 
 usage: releasezip.py --cpack CPACK --config CPackConfig.cmake --emulator WRAPPER
-                     --samples NAME... --manual MANUAL.md --icon ICO --version V
+                     --samples NAME... --manual MANUAL.md --converter MANUAL_HTML.PY --icon ICO --version V
                      --company C --copyright C --product P -- WORKDIR
 """
 import argparse
@@ -131,6 +131,7 @@ def main():
     parser.add_argument('--samples', nargs='+', required=True,
                         help='the names of the shipped sample tracks')
     parser.add_argument('--manual', required=True, help="the manual's Markdown source")
+    parser.add_argument('--converter', required=True, help='tools/manual-html.py')
     parser.add_argument('--icon', required=True)
     parser.add_argument('--version', required=True)
     parser.add_argument('--company', required=True)
@@ -153,8 +154,10 @@ def main():
     folder = os.path.basename(zips[0])[:-len('.zip')]
     with zipfile.ZipFile(zips[0]) as archive:
         files = sorted(n for n in archive.namelist() if not n.endswith('/'))
-        with open(args.manual, encoding='utf-8') as f:
-            pictures = set(re.findall(r'!\[[^\]]*\]\(([^)\s]+)\)', f.read()))
+        # The Windows parts of the manual, as the release's converter takes them.
+        pictures = set(subprocess.run(
+            [sys.executable, args.converter, args.manual, '--list-pictures', '--system',
+             'windows'], check=True, capture_output=True, text=True).stdout.split())
         expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
                            f'{folder}/README.txt', f'{folder}/LICENSE.txt',
                            f'{folder}/manual.html']

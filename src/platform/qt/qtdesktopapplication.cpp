@@ -25,7 +25,11 @@ std::vector<HeldMessage>* g_held = nullptr;
 
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
-    return value == nullptr ? std::string("unset") : "'" + std::string(value) + "'";
+    if (value == nullptr) {
+        return "unset";
+    }
+    // Appended: g++ 12 at -O3 warns falsely on "'" + std::string.
+    return std::string("'").append(value).append("'");
 }
 
 // Qt reports a window system it cannot reach as a fatal message and then
