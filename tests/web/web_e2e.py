@@ -151,12 +151,14 @@ class Page:
         px, py = self.at(x, y)
         self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": px, "y": py})
 
-    def click(self, x, y, button="left"):
+    def click(self, x, y, button="left", clicks=1):
+        """A click; with clicks=2 a double click (its second press counted 2)."""
         px, py = self.at(x, y)
         self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": px, "y": py})
-        for kind in ("mousePressed", "mouseReleased"):
-            self.call("Input.dispatchMouseEvent", {"type": kind, "x": px, "y": py,
-                                                   "button": button, "clickCount": 1})
+        for count in range(1, clicks + 1):
+            for kind in ("mousePressed", "mouseReleased"):
+                self.call("Input.dispatchMouseEvent", {"type": kind, "x": px, "y": py,
+                                                       "button": button, "clickCount": count})
 
     def key(self, name, modifiers=0):
         code, number = KEYS[name]
@@ -371,9 +373,14 @@ def file_run(browser, args, tracks, phase):
     if page.evaluate("RbPage.unsaved") is not True:
         raise Failure("the page does not know of the unsaved blocks")
 
-    phase.name = "save as a download"
-    page.click(*SAVE_BUTTON)
+    phase.name = "save as a download, by a double click on save"
+    # The double click's second press presses nothing: one download.
+    page.click(*SAVE_BUTTON, clicks=2)
     saved = wait_for_download(browser, downloads, "alpine_x.trk")
+    time.sleep(0.3)
+    browser.drain()
+    if any(e["method"] == "Browser.downloadWillBegin" for e in browser.events):
+        raise Failure("a double click on save saved twice")
     wait_for_log(page, "alpine_x.trk an den Browser übergeben")
     if saved != tracks.placed("alpine.trk", [clicked, keyed]):
         raise Failure("the downloaded bytes differ from ringblocker-cli place at the same points")

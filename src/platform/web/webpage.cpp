@@ -13,6 +13,9 @@
 EM_JS(void, rb_page_open_window, (const char* title, int width, int height), {
     RbPage.openWindow(UTF8ToString(title), width, height);
 });
+EM_JS(void, rb_page_set_control_letters, (const char* letters), {
+    RbPage.controlLetters = UTF8ToString(letters);
+});
 EM_JS(void, rb_page_create_control,
       (int number, int kind, int x, int y, int width, int height, const char* text), {
     RbPage.createControl(number, kind, x, y, width, height, UTF8ToString(text));
@@ -116,6 +119,10 @@ int length_of(std::size_t size) {
 
 void page_open_window(std::string_view title, int width, int height) {
     rb_page_open_window(std::string(title).c_str(), width, height);
+}
+
+void page_set_control_letters(std::string_view letters) {
+    rb_page_set_control_letters(std::string(letters).c_str());
 }
 
 void page_create_control(int number, int kind, int x, int y, int width, int height,

@@ -17,17 +17,16 @@ namespace rb::platform::web {
 // One input of the page, as its handlers queued it.
 enum class InputKind {
     kNone = 0,
-    kMove = 1,         // a, b: client position; c: left button held
-    kLeave = 2,        // the pointer left the window area
-    kPress = 3,        // a: button (0 left, 1 right, 2 other); b, c: canvas position; d: double
-    kRelease = 4,      // a: button
-    kCaptureLost = 5,  // the page lost the pointer while a button was down
-    kButton = 6,       // a: the push button's control number
-    kKey = 7,          // a: the shell's key; d: Shift
-    kUndo = 8,
-    kRedo = 9,
-    kDrop = 10,  // text: the dropped file's path in the page's files
-    kTab = 11,   // d: Shift (backward)
+    kMove = 1,            // a, b: client position; c: left button held
+    kLeave = 2,           // the pointer left the window area
+    kPress = 3,           // a: button (0 left, 1 right, 2 other); b, c: canvas position; d: double
+    kRelease = 4,         // a: button
+    kCaptureLost = 5,     // the page lost the pointer while a button was down
+    kButton = 6,          // a: the push button's control number
+    kKey = 7,             // a: the shell's key; d: Shift
+    kDrop = 10,           // text: the dropped file's path in the page's files
+    kTab = 11,            // d: Shift (backward)
+    kControlLetter = 12,  // a: the letter ('A' to 'Z') pressed with Ctrl; d: Shift
 };
 
 struct PageInput {
@@ -40,6 +39,9 @@ struct PageInput {
 };
 
 void page_open_window(std::string_view title, int width, int height);
+// The letters that are shortcuts with Ctrl (and Shift): the page queues
+// them and keeps them from the browser.
+void page_set_control_letters(std::string_view letters);
 // kind: 0 static text, 1 image (a canvas), 2 push button.
 void page_create_control(int number, int kind, int x, int y, int width, int height,
                          std::string_view text);

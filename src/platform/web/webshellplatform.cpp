@@ -23,6 +23,28 @@ constexpr int kInputTraffic = 0x8000;
 // of the system most of our users have (4 x 4 pixels).
 constexpr shell::DragDistance kDragDistance{shell::DragDistance::Shape::kRectangle, 4, 4};
 constexpr int kPushButtons = 2;
+
+// The letters pressed with Ctrl (and Shift) that are the shell's events.
+struct ControlLetter {
+    char letter;
+    bool shift;
+    int event;
+};
+constexpr ControlLetter kControlKeys[] = {
+    {'Z', false, shell::kEventUndo},
+    {'Y', false, shell::kEventRedo},
+    {'Z', true, shell::kEventRedo},
+};
+constexpr std::string_view kControlLetters = "ZY";
+
+std::optional<int> control_letter_event(char letter, bool shift) {
+    for (const ControlLetter& key : kControlKeys) {
+        if (key.letter == letter && key.shift == shift) {
+            return key.event;
+        }
+    }
+    return std::nullopt;
+}
 constexpr int kBytesPerPixel = 4;
 
 int page_kind(shell::ControlKind kind) {
@@ -126,11 +148,10 @@ void WebShellPlatform::Impl::take(const PageInput& input) {
         case InputKind::kKey:
             events.push_key(input.a, input.d != 0);
             break;
-        case InputKind::kUndo:
-            events.push({shell::kEventUndo});
-            break;
-        case InputKind::kRedo:
-            events.push({shell::kEventRedo});
+        case InputKind::kControlLetter:
+            if (const auto event = control_letter_event(static_cast<char>(input.a), input.d != 0)) {
+                events.push({*event});
+            }
             break;
         case InputKind::kDrop:
             events.push_drop(input.text);
@@ -166,6 +187,7 @@ bool WebShellPlatform::open_main_window(const shell::WindowSpec& spec) {
     page_open_window(spec.title, spec.client_width, spec.client_height);
     impl_->window_open = true;
     impl_->client_area = {0, 0, spec.client_width, spec.client_height};
+    page_set_control_letters(kControlLetters);
     return true;
 }
 
