@@ -11,7 +11,6 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <algorithm>
 #include <optional>
 
@@ -20,6 +19,7 @@
 #include "qttext.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
+#include "shell/shortcutkeys.h"
 
 namespace rb::platform::qt {
 
@@ -87,35 +87,41 @@ protected:
     }
 };
 
+// The event a shortcut key stands for: the shell's Ctrl shortcuts, and
+// Alt+F4, which closes where no window manager takes it itself (where one
+// does, it arrives as a close event).
+std::optional<int> shortcut_event(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held =
+        event.modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::AltModifier && event.key() == Qt::Key_F4) {
+        return shell::kEventCloseRequest;
+    }
+    const bool shift = (held & Qt::ShiftModifier) != 0;
+    if ((held & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::ControlModifier ||
+        event.key() < Qt::Key_A || event.key() > Qt::Key_Z) {
+        return std::nullopt;
+    }
+    return shell::shortcut_event(static_cast<char>('A' + (event.key() - Qt::Key_A)), shift);
+}
+
 QRect to_qrect(const shell::Rect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
 
 }  // namespace
 
-MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
+MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events,
+                       shell::ArrivalOrder& order)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      events_(events) {
+      events_(events),
+      order_(order) {
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
     setCursor(Qt::ArrowCursor);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    // Where a window manager takes Alt+F4 itself it arrives as a close
-    // event; without one the window still honours it.
-    auto* close_shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
-    QObject::connect(close_shortcut, &QShortcut::activated, this,
-                     [this] { events_.push({shell::kEventCloseRequest}); });
-    // Undo and redo, whatever has the focus in the window.
-    const auto key_event = [this](QKeySequence keys, int number) {
-        auto* shortcut = new QShortcut(keys, this);
-        QObject::connect(shortcut, &QShortcut::activated, this,
-                         [this, number] { events_.push({number}); });
-    };
-    key_event(QKeySequence(Qt::CTRL | Qt::Key_Z), shell::kEventUndo);
-    key_event(QKeySequence(Qt::CTRL | Qt::Key_Y), shell::kEventRedo);
-    key_event(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), shell::kEventRedo);
     setWindowTitle(from_utf8(spec.title));
     setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     setFont(control_font());
@@ -221,6 +227,13 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 bool MainWindow::queue_key(const QKeyEvent& event) {
+    // Handled here, as key input, not by Qt's shortcut map: that runs when
+    // the window system hands the key over, ahead of the clicks and keys
+    // still waiting in front of it.
+    if (const std::optional<int> number = shortcut_event(event)) {
+        events_.push({*number});
+        return true;
+    }
     const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
     const Qt::KeyboardModifiers others =
         event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
@@ -286,7 +299,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
         return;
     }
     if (std::optional<std::string> path = dropped_path(*mime)) {
-        events_.push_drop(std::move(*path));
+        // Made now, while the drop's data lasts; it takes its turn behind
+        // the input that came before it.
+        order_.arrive({shell::kEventDrop, 0, 0, -1, -1, false, std::move(*path)});
         event->acceptProposedAction();
     }
 }

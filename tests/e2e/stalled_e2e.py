@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""The desktop tool, stopped (SIGSTOP) while input piles up in the X server,
+then continued: everything must be handled in the order it arrived.
+
+Two cases, each repeated ROUNDS times on one run of the real `ringblocker`
+in Xvfb, with the track named on the command line:
+- a click on the map, 120 ms later the close request (WM_DELETE_WINDOW, as
+  the close box sends it): the click's block is placed first, so the close
+  asks the unsaved-changes question; Abbrechen (Escape) keeps the tool, and
+  Ctrl+Z takes the block back, so the next round starts with nothing
+  unsaved. After the last round a close ends the tool at once (status 0):
+  every undo took back the one block its round had placed.
+- a key burst with undo, typed at once or at 80 ms a key: Right Return
+  Ctrl+Z Right Return places one block per round, two pixels right of the
+  one before, and never the one undone; the saved track is byte for byte
+  `ringblocker-cli place` with those pixels.
+A failure names the case, the round and what the tool did instead.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_e2e import (TITLE, WINDOW_CORNER, PREVIEW_AT, SAVE_BUTTON, OFF_WINDOWS,  # noqa: E402
+                         WAIT_SECONDS, Desktop, Failure, wait_for, other_window,
+                         keys, take_proposed_name, expect_clean_exit, report_failure)
+
+ROUNDS = 20
+STALL_SECONDS = 0.12
+# The keyboard's first arrow starts from the map's centre.
+KEYBOARD_START = (256, 256)
+OVERALL_SECONDS = 280
+
+
+class StalledTool:
+    def __init__(self, desktop, window):
+        self.desktop = desktop
+        self.window = window
+
+    def screen(self, x, y):
+        return (WINDOW_CORNER[0] + x, WINDOW_CORNER[1] + y)
+
+    def stopped(self, *inputs):
+        """Stops the tool, gives each input (a function) in turn, goes on."""
+        os.kill(self.desktop.app.pid, signal.SIGSTOP)
+        try:
+            for give in inputs:
+                give()
+        finally:
+            os.kill(self.desktop.app.pid, signal.SIGCONT)
+
+    def question(self):
+        return other_window(self.desktop, f"^{TITLE}$", self.window)
+
+    def expect_question_and_cancel(self, what):
+        try:
+            box = wait_for("the unsaved-changes question", self.question)
+        except Failure:
+            state = ("the tool ended with status " + str(self.desktop.app.returncode)
+                     if self.desktop.app.poll() is not None else "the tool still runs")
+            raise Failure(f"{what}: no question before the close ({state}): the close was "
+                          "handled before the click's placement")
+        keys(self.desktop, box, "Escape")
+        wait_for("the question to close", lambda: self.question() is None)
+
+
+def click_then_close(tool):
+    desktop = tool.desktop
+    for round_number in range(ROUNDS):
+        # Each round's click 40 pixels from the last: two clicks at one
+        # point within the system's interval would be a double click.
+        desktop.move(*tool.screen(PREVIEW_AT[0] + 100 + 40 * (round_number % 2),
+                                  PREVIEW_AT[1] + 300))
+        tool.stopped(lambda: desktop.click(),
+                     lambda: time.sleep(STALL_SECONDS),
+                     lambda: desktop.send_close_request(tool.window))
+        tool.expect_question_and_cancel(f"click and close, round {round_number + 1}")
+        keys(desktop, tool.window, "ctrl+z")
+    desktop.send_close_request(tool.window)
+    try:
+        expect_clean_exit(desktop, "the last close")
+    except Failure as failure:
+        raise Failure(f"click and close: {failure} (a question came: some round's undo did not "
+                      "take back that round's block)")
+
+
+def key_bursts(tool, cli, track_path, workdir):
+    desktop = tool.desktop
+    desktop.move(*OFF_WINDOWS)
+    x = KEYBOARD_START[0]
+    placed = []
+    for round_number in range(ROUNDS):
+        delay = "0" if round_number % 2 == 0 else "80"
+
+        def burst():
+            desktop.run("xdotool", "key", "--delay", delay, "Right", "Return", "ctrl+z", "Right", "Return")
+        desktop.run("xdotool", "windowfocus", "--sync", str(tool.window))
+        tool.stopped(burst)
+        x += 2
+        placed.append((x, KEYBOARD_START[1]))
+    expected_path = os.path.join(workdir, "expected.trk")
+    pixels = [str(v) for point in placed for v in point]
+    subprocess.run([cli, "place", track_path, *pixels, "-o", expected_path], check=True,
+                   timeout=WAIT_SECONDS, capture_output=True)
+    expected = open(expected_path, "rb").read()
+    desktop.move(*tool.screen(*SAVE_BUTTON))
+    desktop.click()
+    saved_path = track_path[:-len(".trk")] + "_x.trk"
+    saved = take_proposed_name(desktop, saved_path, len(expected))
+    if saved != expected:
+        got_blocks = (len(saved) - len(open(track_path, "rb").read())) // 168
+        raise Failure(f"key bursts: the saved track holds {got_blocks} blocks' worth of bytes "
+                      f"and differs from place at {placed} (each round must leave only its "
+                      "second block)")
+    desktop.run("xdotool", "windowfocus", "--sync", str(tool.window))
+    desktop.send_close_request(tool.window)
+    expect_clean_exit(desktop, "the close after the save")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--samples", required=True)
+    parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
+    args = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
+    signal.alarm(OVERALL_SECONDS)
+    workdir = tempfile.mkdtemp(prefix="ringblocker-stalled-")
+    desktop = Desktop(workdir)
+    case = "start"
+    try:
+        track_path = os.path.join(workdir, "stalled.trk")
+        shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track_path)
+        desktop.start_x()
+        for case, run in (("click-then-close", lambda tool: click_then_close(tool)),
+                          ("key-bursts",
+                           lambda tool: key_bursts(tool, args.cli, track_path, workdir))):
+            desktop.start_app(os.path.abspath(args.app), workdir, track_path)
+            window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+            # The command-line track is loaded before the first poll, so
+            # all input from here on finds it.
+            run(StalledTool(desktop, window))
+        print(f"stalled tool: both cases held {ROUNDS} of {ROUNDS} rounds")
+        return 0
+    except Exception as error:  # every failure is reported the same way
+        report_failure(desktop, f"stalled-{case}", str(error), args.keep)
+        return 1
+    finally:
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
