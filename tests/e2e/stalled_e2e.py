@@ -3,9 +3,12 @@
 then continued: everything must be handled in the order it arrived.
 
 Two cases, each repeated ROUNDS times on one run of the real `ringblocker`
-in Xvfb, with the track named on the command line:
-- a click on the map, 120 ms later the close request (WM_DELETE_WINDOW, as
-  the close box sends it): the click's block is placed first, so the close
+in Xvfb (or, with --wine, of ringblocker.exe in the display and prefix that
+tools/test-windows.sh made), with the track named on the command line:
+- a click on the map, 120 ms later the close request, in turn
+  WM_DELETE_WINDOW (what a window manager's close box sends), Alt+F4 and,
+  under Wine, a click on Wine's own close box: the click's block is placed
+  first, so the close
   asks the unsaved-changes question; Abbrechen (Escape) keeps the tool, and
   Ctrl+Z takes the block back, so the next round starts with nothing
   unsaved. After the last round a close ends the tool at once (status 0):
@@ -38,25 +41,62 @@ KEYBOARD_START = (256, 256)
 OVERALL_SECONDS = 280
 
 
+def program_pid(started, name):
+    """The process of ours that runs the program: the one we started, or
+    (under Wine, through its scripts) the descendant whose command line
+    names it."""
+    if name is None:
+        return started
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        family, found = [started], None
+        while family and found is None:
+            pid = family.pop()
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if name.encode() in f.read() and pid != started:
+                        found = pid
+                with open(f"/proc/{pid}/task/{pid}/children") as f:
+                    family.extend(int(c) for c in f.read().split())
+            except OSError:
+                pass
+        if found is not None:
+            return found
+        time.sleep(0.05)
+    raise Failure(f"no process of ours runs {name}")
+
+
 class StalledTool:
-    def __init__(self, desktop, window):
+    def __init__(self, desktop, window, pid, client, close_box):
         self.desktop = desktop
         self.window = window
+        self.pid = pid
+        self.client = client
+        self.close_box = close_box
 
     def screen(self, x, y):
-        return (WINDOW_CORNER[0] + x, WINDOW_CORNER[1] + y)
+        return (self.client[0] + x, self.client[1] + y)
 
     def stopped(self, *inputs):
         """Stops the tool, gives each input (a function) in turn, goes on."""
-        os.kill(self.desktop.app.pid, signal.SIGSTOP)
+        os.kill(self.pid, signal.SIGSTOP)
         try:
             for give in inputs:
                 give()
         finally:
-            os.kill(self.desktop.app.pid, signal.SIGCONT)
+            os.kill(self.pid, signal.SIGCONT)
 
     def question(self):
         return other_window(self.desktop, f"^{TITLE}$", self.window)
+
+    def closers(self):
+        """The ways a user asks to close, by name."""
+        found = [("WM_DELETE_WINDOW", lambda: self.desktop.send_close_request(self.window)),
+                 ("Alt+F4", lambda: self.desktop.run("xdotool", "key", "alt+F4"))]
+        if self.close_box:
+            found.append(("the close box", lambda: (self.desktop.move(*self.close_box),
+                                                     self.desktop.click())))
+        return found
 
     def expect_question_and_cancel(self, what):
         try:
@@ -72,15 +112,19 @@ class StalledTool:
 
 def click_then_close(tool):
     desktop = tool.desktop
+    closers = tool.closers()
     for round_number in range(ROUNDS):
         # Each round's click 40 pixels from the last: two clicks at one
         # point within the system's interval would be a double click.
-        desktop.move(*tool.screen(PREVIEW_AT[0] + 100 + 40 * (round_number % 2),
-                                  PREVIEW_AT[1] + 300))
+        at = tool.screen(PREVIEW_AT[0] + 100 + 40 * (round_number % 2), PREVIEW_AT[1] + 300)
+        closer_name, close = closers[round_number % len(closers)]
+        desktop.run("xdotool", "windowfocus", "--sync", str(tool.window))
+        desktop.move(*at)
         tool.stopped(lambda: desktop.click(),
                      lambda: time.sleep(STALL_SECONDS),
-                     lambda: desktop.send_close_request(tool.window))
-        tool.expect_question_and_cancel(f"click and close, round {round_number + 1}")
+                     close)
+        tool.expect_question_and_cancel(
+            f"click and close by {closer_name}, round {round_number + 1}")
         keys(desktop, tool.window, "ctrl+z")
     desktop.send_close_request(tool.window)
     try:
@@ -90,7 +134,23 @@ def click_then_close(tool):
                       "take back that round's block)")
 
 
-def key_bursts(tool, cli, track_path, workdir):
+def windows_path(path):
+    """Wine's drive Z: is the Unix root."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def place(args, track_path, pixels, out_path):
+    """ringblocker-cli place of the build under test."""
+    command = [args.cli, "place", track_path, *pixels, "-o", out_path]
+    if args.wine:
+        command = [args.wine, args.cli, "place", windows_path(track_path), *pixels, "-o",
+                   windows_path(out_path)]
+    done = subprocess.run(command, timeout=WAIT_SECONDS, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise Failure(f"place failed with status {done.returncode}: {done.stderr.strip()}")
+
+
+def key_bursts(tool, args, track_path, workdir):
     desktop = tool.desktop
     desktop.move(*OFF_WINDOWS)
     x = KEYBOARD_START[0]
@@ -106,8 +166,7 @@ def key_bursts(tool, cli, track_path, workdir):
         placed.append((x, KEYBOARD_START[1]))
     expected_path = os.path.join(workdir, "expected.trk")
     pixels = [str(v) for point in placed for v in point]
-    subprocess.run([cli, "place", track_path, *pixels, "-o", expected_path], check=True,
-                   timeout=WAIT_SECONDS, capture_output=True)
+    place(args, track_path, pixels, expected_path)
     expected = open(expected_path, "rb").read()
     desktop.move(*tool.screen(*SAVE_BUTTON))
     desktop.click()
@@ -123,13 +182,57 @@ def key_bursts(tool, cli, track_path, workdir):
     expect_clean_exit(desktop, "the close after the save")
 
 
+def start(desktop, args, workdir, track_path):
+    """Starts the tool on the track; its main window and the stall's tool.
+    The command-line track is loaded before the first poll, so all input
+    from then on finds it."""
+    if args.wine:
+        desktop.start_app(os.path.abspath(args.wine), workdir, os.path.abspath(args.app),
+                          windows_path(track_path))
+    else:
+        desktop.start_app(os.path.abspath(args.app), workdir, track_path)
+    window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+    client, close_box = WINDOW_CORNER, None
+    if args.wine:
+        seen = wait_for("the probe to find the window", lambda: probe(desktop, args, TITLE))
+        client = tuple(int(v) for v in seen["client"][:2])
+        close_box = tuple(int(v) for v in seen["close"])
+        # Under Wine without a window manager, the first click after the
+        # focus was set from outside reaches no control; a right click on
+        # the map, which places nothing, takes it.
+        desktop.move(client[0] + 300, client[1] + 100)
+        desktop.click(3)
+    pid = program_pid(desktop.app.pid, os.path.basename(args.app) if args.wine else None)
+    return window, StalledTool(desktop, window, pid, client, close_box)
+
+
+def probe(desktop, args, title):
+    """What win32probe.exe says of the window, or None."""
+    done = subprocess.run([args.wine, args.probe, title], env=desktop.env,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=WAIT_SECONDS)
+    if done.returncode != 0:
+        return None
+    return {key: values.split(" ") for key, _, values in
+            (line.partition(" ") for line in done.stdout.splitlines())}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
+    parser.add_argument("--wine", help="the Windows build: the runner of its programs")
+    parser.add_argument("--probe", help="the Windows build: win32probe.exe")
     args = parser.parse_args()
+    for name in ("app", "cli", "probe", "wine"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
+    if args.wine and not (os.environ.get("WINEPREFIX") and os.environ.get("DISPLAY")):
+        print("stalled tool: no test prefix or display; run it through tools/test-windows.sh",
+              file=sys.stderr)
+        return 1
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
     signal.alarm(OVERALL_SECONDS)
@@ -139,15 +242,15 @@ def main():
     try:
         track_path = os.path.join(workdir, "stalled.trk")
         shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track_path)
-        desktop.start_x()
+        if args.wine:
+            desktop.env = dict(os.environ)
+        else:
+            desktop.start_x()
         for case, run in (("click-then-close", lambda tool: click_then_close(tool)),
                           ("key-bursts",
-                           lambda tool: key_bursts(tool, args.cli, track_path, workdir))):
-            desktop.start_app(os.path.abspath(args.app), workdir, track_path)
-            window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
-            # The command-line track is loaded before the first poll, so
-            # all input from here on finds it.
-            run(StalledTool(desktop, window))
+                           lambda tool: key_bursts(tool, args, track_path, workdir))):
+            window, tool = start(desktop, args, workdir, track_path)
+            run(tool)
         print(f"stalled tool: both cases held {ROUNDS} of {ROUNDS} rounds")
         return 0
     except Exception as error:  # every failure is reported the same way

@@ -10,6 +10,24 @@
 
 namespace rb::platform::win32 {
 
+namespace {
+
+// A close request as the system posts it: the close box of a window
+// manager arrives under Wine as a posted SC_CLOSE.
+bool is_posted_close(const MSG& msg) {
+    return (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE) ||
+           msg.message == WM_CLOSE;
+}
+
+// Whether input that arrived no later than time still waits in the queue.
+bool input_older_than(DWORD time) {
+    MSG input{};
+    return PeekMessageW(&input, nullptr, 0, 0, PM_NOREMOVE | PM_QS_INPUT) &&
+           static_cast<LONG>(input.time - time) <= 0;
+}
+
+}  // namespace
+
 Win32ShellPlatform::Win32ShellPlatform(FileDialogCalls& dialogs)
     : chooser_(dialogs), files_(make_native_files()) {
     timer_period_set_ = timeBeginPeriod(kTimerPeriodMilliseconds) == TIMERR_NOERROR;
@@ -79,10 +97,17 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
         return *queued;
     }
     MSG msg{};
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (held_close_ && !input_older_than(held_close_->time)) {
+        msg = *held_close_;
+        held_close_.reset();
+    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // Messages sent from elsewhere were handled inside the peek and
         // may have queued an event.
         return events_.pop().value_or(shell::PolledEvent{});
+    } else if (!held_close_ && is_posted_close(msg) && input_older_than(msg.time)) {
+        // The arrival order: the clicks and keys before it go first.
+        held_close_ = msg;
+        return {traffic_event_number(msg.message)};
     }
     if (!window_ || !window_->translate_accelerator(msg)) {
         TranslateMessage(&msg);
@@ -126,6 +151,7 @@ void Win32ShellPlatform::destroy_main_window() {
     chooser_.set_owner(nullptr);
     window_.reset();
     events_.clear();
+    held_close_.reset();
 }
 
 HWND Win32ShellPlatform::main_window() const {

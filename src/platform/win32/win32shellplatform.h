@@ -4,7 +4,10 @@
 // window procedures queued earlier, or takes one message with
 // PeekMessageW, lets the accelerator table turn Tab and Shift+Tab into
 // focus moves or translates and dispatches it, and reports what that
-// produced (at most one event per poll). Sleeping asks Windows for a 1 ms
+// produced (at most one event per poll). Input keeps its order: a peek
+// hands out posted messages before queued input, so a close request the
+// system posted (a window manager's close box, under Wine) waits until the
+// input that arrived before it has been taken. Sleeping asks Windows for a 1 ms
 // timer period for the platform's whole life, so that 5 ms are about
 // 5 ms. Every operation runs on the thread that made the platform.
 #pragma once
@@ -12,6 +15,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "shell/shellplatform.h"
 #include "win32eventqueue.h"
@@ -59,6 +63,8 @@ private:
     Win32PathChooser chooser_;
     std::unique_ptr<FileAccess> files_;
     bool timer_period_set_ = false;
+    // A posted close request taken out ahead of older input.
+    std::optional<MSG> held_close_;
 };
 
 }  // namespace rb::platform::win32
