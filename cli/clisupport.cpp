@@ -72,6 +72,8 @@ CommandArguments parse_command_arguments(const std::vector<std::string>& args, b
             options_ended = true;
         } else if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+        } else if (arg == "--without-attributes" && takes_output) {
+            parsed.without_attributes = true;
         } else if (arg == "-o" && takes_output) {
             if (parsed.output) {
                 parsed.problem = "-o given twice";

@@ -28,11 +28,15 @@ struct CommandArguments {
     std::vector<std::string> positional;
     std::optional<std::string> output;  // the value of -o
     bool help = false;
+    // --without-attributes: the output is saved even where its access list
+    // and extended attributes cannot be kept, and without them.
+    bool without_attributes = false;
     std::string problem;  // a usage error in one line; empty when there is none
 };
 
 // Reads the options: --help or -h asks for help, -o FILE names the output
-// (only where takes_output), -- ends the options. "-" and a negative number
+// and --without-attributes leaves its attributes behind (only where
+// takes_output), -- ends the options. "-" and a negative number
 // are plain arguments; anything else that starts with "-" before "--" is an
 // unknown option.
 CommandArguments parse_command_arguments(const std::vector<std::string>& args, bool takes_output);

@@ -40,7 +40,16 @@ struct FileResult {
     // step after the replacement failed (making the new name durable), and
     // error says which.
     bool in_place = false;
+    // Ok, and the target's access list or extended attributes were not
+    // kept, as the user asked (TargetAttributes::kLeave).
+    bool attributes_left = false;
 };
+
+// What replacing a file does with the target's access list and extended
+// attributes where the system has them: kept, or the save fails where
+// they cannot be; or left behind, as a user may ask, with the owning group
+// given no more than the list gave it.
+enum class TargetAttributes { kKeep, kLeave };
 
 class FileAccess {
 public:
@@ -59,6 +68,9 @@ public:
     // fails, the target already holds the new bytes and in_place says so).
     virtual FileResult replace_file(const std::string& path,
                                     std::span<const std::uint8_t> bytes) = 0;
+    // The rule for the replacements from now on; kKeep until set. Where
+    // the system has no such attributes, nothing changes.
+    virtual void set_target_attributes(TargetAttributes) {}
     // How the paths given to these operations are spelt.
     virtual PathStyle path_style() const = 0;
 };

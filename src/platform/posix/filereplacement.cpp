@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "fileattributes.h"
 #include "posixfileaccess.h"
 #include "systemreason.h"
 
@@ -208,8 +209,8 @@ bool Folder::open(std::string_view path) {
 // road out.
 class Replacement {
 public:
-    Replacement(SystemCalls& calls, std::span<const std::uint8_t> bytes)
-        : calls_(calls), bytes_(bytes), folder_(calls) {}
+    Replacement(SystemCalls& calls, std::span<const std::uint8_t> bytes, TargetAttributes rule)
+        : calls_(calls), bytes_(bytes), rule_(rule), folder_(calls) {}
     ~Replacement() { close_file(); }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -232,11 +233,16 @@ private:
 
     bool open_temp(mode_t mode);
     bool write_all();
-    bool keep_owner_and_mode(const struct stat& old);
+    bool keep_owner_and_mode(mode_t mode);
+    // The old file's owner, mode, access list and attributes onto the
+    // temporary file, as the rule says; a reason when they cannot be.
+    bool keep_metadata(std::string& reason);
     int close_file();
 
     SystemCalls& calls_;
     std::span<const std::uint8_t> bytes_;
+    TargetAttributes rule_;
+    bool attributes_left_ = false;
     Folder folder_;
     std::string name_;
     bool exists_ = false;
@@ -348,7 +354,19 @@ FileResult Replacement::run(const std::string& path) {
     if (!open_temp(exists_ ? kPrivateMode : kNewFileMode)) {
         return {false, system_reason(errno)};
     }
-    if (!write_all() || (exists_ && !keep_owner_and_mode(old_)) || calls_.fsync(fd_) != 0) {
+    if (exists_ && !keep_metadata(reason)) {
+        return abandon(reason);
+    }
+    if (!write_all()) {
+        return abandon(errno);
+    }
+    // A write by a process without the right to keep them clears the
+    // setuid and setgid bits; they are set again.
+    if (exists_ && (old_.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+        calls_.fchmod(fd_, old_.st_mode & kModeBits) != 0) {
+        return abandon(errno);
+    }
+    if (calls_.fsync(fd_) != 0) {
         return abandon(errno);
     }
     // Closing can report a write error the system had kept back.
@@ -369,7 +387,32 @@ FileResult Replacement::run(const std::string& path) {
     if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
         return {false, system_reason(errno), true};
     }
-    return {true, {}};
+    return {true, {}, false, attributes_left_};
+}
+
+bool Replacement::keep_metadata(std::string& reason) {
+    std::vector<FileAttribute> attributes;
+    const bool read = read_attributes(calls_, folder_.fd(), name_, attributes, reason);
+    if (rule_ == TargetAttributes::kKeep) {
+        if (!read) {
+            return false;
+        }
+        if (!keep_owner_and_mode(old_.st_mode)) {
+            reason = system_reason(errno);
+            return false;
+        }
+        return put_attributes(calls_, fd_, attributes, reason);
+    }
+    // Left behind, as asked: the owning group never gets the mask's
+    // rights, and where the list could not be read, none.
+    attributes_left_ = !read || has_attributes(attributes);
+    const mode_t mode = read ? mode_without_access_list(old_.st_mode, attributes)
+                             : old_.st_mode & ~static_cast<mode_t>(070);
+    if (!keep_owner_and_mode(mode)) {
+        reason = system_reason(errno);
+        return false;
+    }
+    return put_attributes(calls_, fd_, {}, reason);
 }
 
 void Replacement::remove_leftovers() {
@@ -522,7 +565,8 @@ bool Replacement::write_all() {
     return true;
 }
 
-bool Replacement::keep_owner_and_mode(const struct stat& old) {
+bool Replacement::keep_owner_and_mode(mode_t mode) {
+    const struct stat& old = old_;
     struct stat made {};
     if (calls_.fstat(fd_, &made) != 0) {
         return false;
@@ -543,7 +587,7 @@ bool Replacement::keep_owner_and_mode(const struct stat& old) {
     }
     // Where the system does not allow a bit (setgid for a group the user is
     // not in) it drops that bit without an error.
-    return calls_.fchmod(fd_, old.st_mode & kModeBits) == 0;
+    return calls_.fchmod(fd_, mode & kModeBits) == 0;
 }
 
 int Replacement::close_file() {
@@ -558,8 +602,8 @@ int Replacement::close_file() {
 }  // namespace
 
 FileResult replace_file_safely(SystemCalls& calls, const std::string& path,
-                               std::span<const std::uint8_t> bytes) {
-    Replacement replacement(calls, bytes);
+                               std::span<const std::uint8_t> bytes, TargetAttributes attributes) {
+    Replacement replacement(calls, bytes, attributes);
     return replacement.run(path);
 }
 

@@ -114,7 +114,7 @@ OpenedFile PosixFileAccess::open_for_reading(const std::string& path) {
 
 FileResult PosixFileAccess::replace_file(const std::string& path,
                                          std::span<const std::uint8_t> bytes) {
-    return replace_file_safely(calls_, path, bytes);
+    return replace_file_safely(calls_, path, bytes, attributes_);
 }
 
 }  // namespace rb::platform::posix

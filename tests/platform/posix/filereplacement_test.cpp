@@ -205,7 +205,8 @@ TEST_F(Replacing, EveryCallFailingInTurn) {
             if (result.ok) {
                 EXPECT_EQ(now, new_bytes);
             } else if (!result.in_place) {
-                EXPECT_EQ(result.error, reason(error));
+                // The step that failed, then what the system said.
+                EXPECT_TRUE(result.error.ends_with(reason(error))) << result.error;
             } else if (const std::size_t at = result.error.find(kStaysAs);
                        at != std::string::npos) {
                 // The old file, swapped out, could not be removed: it is
