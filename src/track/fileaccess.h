@@ -56,7 +56,8 @@ public:
     virtual ~FileAccess() = default;
     // No file when path does not name an existing, readable regular file
     // (not_regular set when it names something else). Never waits on a pipe
-    // or device.
+    // or device. A path with a NUL byte in it names no file, here and for
+    // replace_file.
     virtual OpenedFile open_for_reading(const std::string& path) = 0;
     // Replaces (or creates) the file at path with exactly these bytes, so that
     // the file is either its old self or the new bytes, never a mix: written

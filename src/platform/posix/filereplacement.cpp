@@ -336,6 +336,9 @@ FileResult Replacement::run(const std::string& path) {
     if (path.empty()) {
         return {false, "no file name"};
     }
+    if (path.find('\0') != std::string::npos) {
+        return {false, kNulInPathReason};
+    }
     std::string reason;
     if (!find_target(path, reason)) {
         return {false, reason};

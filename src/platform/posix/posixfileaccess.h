@@ -15,6 +15,9 @@ namespace rb::platform::posix {
 
 // The reason given when a path names a folder, pipe, socket or device.
 inline constexpr const char* kNotRegularReason = "not a regular file";
+// The reason given for a path with a NUL byte in it: the system would read
+// it only up to the NUL, which names another file.
+inline constexpr const char* kNulInPathReason = "the name holds a zero character";
 
 class PosixFileAccess final : public FileAccess {
 public:

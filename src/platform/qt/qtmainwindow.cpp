@@ -1,5 +1,6 @@
 #include "qtmainwindow.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -11,12 +12,14 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QPushButton>
+
 #include <algorithm>
 #include <optional>
 
 #include "qtimagecontrol.h"
 #include "qtstatictext.h"
 #include "qttext.h"
+#include "shell/droppeduri.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
 #include "shell/shortcutkeys.h"
@@ -49,30 +52,16 @@ QFont control_font() {
     return font;
 }
 
-// The bytes of the first local file a drop names, from the URI list's own
-// percent-encoded bytes: a name that is not UTF-8 stays its own name.
-// Nothing for a drop without a local file.
-std::optional<std::string> dropped_path(const QMimeData& mime) {
-    static const QByteArray kUriList = QByteArrayLiteral("text/uri-list");
-    static const QByteArray kFileScheme = QByteArrayLiteral("file://");
-    const QList<QByteArray> lines = mime.data(QString::fromLatin1(kUriList)).split('\n');
-    for (QByteArray line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith('#')) {
-            continue;
-        }
-        if (!line.startsWith(kFileScheme)) {
-            return std::nullopt;
-        }
-        // file://HOST/path: the path begins at the first slash after the host.
-        const qsizetype slash = line.indexOf('/', kFileScheme.size());
-        if (slash < 0) {
-            return std::nullopt;
-        }
-        const QByteArray bytes = QByteArray::fromPercentEncoding(line.mid(slash));
-        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+// What a drop names, from the URI list's own percent-encoded bytes: a
+// name that is not UTF-8 stays its own name.
+shell::DroppedUri dropped_file(const QMimeData& mime) {
+    static const QString kUriList = QStringLiteral("text/uri-list");
+    const QByteArray list = mime.data(kUriList);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) {
+        host[0] = '\0';
     }
-    return std::nullopt;
+    return shell::first_dropped_file(std::string_view(list.constData(), list.size()), host);
 }
 
 // One press, one click: Qt's push button takes the second press of a double
@@ -281,14 +270,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// A drag of a file: URI is taken, so that its drop can be refused with a
+// word in the log where it names no local file.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData() && dropped_path(*event->mimeData())) {
+    if (event->mimeData() && dropped_file(*event->mimeData()).kind != shell::DropKind::kNoFile) {
         event->acceptProposedAction();
     }
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData() && dropped_path(*event->mimeData())) {
+    if (event->mimeData() && dropped_file(*event->mimeData()).kind != shell::DropKind::kNoFile) {
         event->acceptProposedAction();
     }
 }
@@ -298,11 +289,16 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (!mime) {
         return;
     }
-    if (std::optional<std::string> path = dropped_path(*mime)) {
-        // Made now, while the drop's data lasts; it takes its turn behind
-        // the input that came before it.
-        order_.arrive({shell::kEventDrop, 0, 0, -1, -1, false, std::move(*path)});
+    // Made now, while the drop's data lasts; it takes its turn behind the
+    // input that came before it.
+    shell::DroppedUri dropped = dropped_file(*mime);
+    if (dropped.kind == shell::DropKind::kLocalFile) {
+        order_.arrive(
+            {shell::kEventDrop, 0, shell::kDropFile, -1, -1, false, std::move(dropped.path)});
         event->acceptProposedAction();
+    } else if (dropped.kind == shell::DropKind::kRefused) {
+        order_.arrive({shell::kEventDrop, 0, shell::kDropRefused});
+        event->ignore();
     }
 }
 

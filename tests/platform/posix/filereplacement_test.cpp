@@ -445,5 +445,21 @@ TEST(ReplacingByName, NoNameIsNoFile) {
     EXPECT_FALSE(PosixFileAccess().replace_file("", Bytes{1}).ok);
 }
 
+// A NUL inside a path would stop the system's reading of it there: the
+// path would name the file before the NUL. Neither read nor written.
+TEST(ReplacingByName, ANameWithANulByteNamesNoFile) {
+    PosixFolder folder;
+    write_all(folder.file("desert.trk"), {7, 7, 7});
+    const std::string with_nul = folder.file(std::string("desert.trk\0.evil", 15));
+    const OpenedFile opened = PosixFileAccess().open_for_reading(with_nul);
+    EXPECT_EQ(opened.file, nullptr);
+    EXPECT_EQ(opened.error, kNulInPathReason);
+    const FileResult written = PosixFileAccess().replace_file(with_nul, Bytes{1, 2});
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.error, kNulInPathReason);
+    EXPECT_EQ(read_all(folder.file("desert.trk")), (Bytes{7, 7, 7}));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"desert.trk"});
+}
+
 }  // namespace
 }  // namespace rb::platform::posix::testing
