@@ -11,6 +11,7 @@
 #include "platform/standardstreams.h"
 #include "track/messages.h"
 #include "track/tracklayout.h"
+#include "track/windowsnames.h"
 
 namespace rb::cli {
 
@@ -137,6 +138,18 @@ bool load_valid_track(TrackDocument& document, const std::string& path, std::ost
         err << path << ": " << document.last_load_error() << '\n';
     }
     return !invalid;
+}
+
+bool output_name_kept(const std::string& target, PathStyle style, std::ostream& err) {
+    if (style != PathStyle::kWindows || target == kStandardStream) {
+        return true;
+    }
+    const windowsnames::NameCheck name = windowsnames::check(target);
+    if (name.problem == windowsnames::Problem::kNone) {
+        return true;
+    }
+    err << "Problem: " << target << " not written: " << windowsnames::english_reason(name) << '\n';
+    return false;
 }
 
 bool output_stream_usable(const std::string& target, std::ostream& err) {

@@ -63,6 +63,11 @@ bool load_valid_track(TrackDocument& document, const std::string& path, std::ost
 // Windows a console). Prints why to err and returns false there.
 bool output_stream_usable(const std::string& target, std::ostream& err);
 
+// False, saying why on err, when the system would write OUT under another
+// name or not as a file (on Windows: a trailing dot or space, a device
+// name, a character names cannot hold); checked before anything is made.
+bool output_name_kept(const std::string& target, PathStyle style, std::ostream& err);
+
 // Writes bytes to standard output; on a failure says why on err, naming
 // what was being written.
 bool write_to_standard_output(std::span<const std::uint8_t> bytes, std::ostream& err);

@@ -65,6 +65,10 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
         points.emplace_back(*px, *py);
     }
 
+    const auto files = platform::make_native_files();
+    if (!output_name_kept(target, files->path_style(), err)) {
+        return kExitUsage;
+    }
     if (!output_stream_usable(target, err)) {
         return kExitRefused;
     }
@@ -84,7 +88,6 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (target == kStandardStream) {
         return write_to_standard_output(document.document(), err) ? kExitOk : kExitRefused;
     }
-    const auto files = platform::make_native_files();
     if (parsed.without_attributes) {
         files->set_target_attributes(TargetAttributes::kLeave);
     }

@@ -74,6 +74,9 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "Problem: " << target << " has no file name before its extension\n" << kRenderUsage;
         return kExitUsage;
     }
+    if (!output_name_kept(target, files->path_style(), err)) {
+        return kExitUsage;
+    }
 
     if (!output_stream_usable(target, err)) {
         return kExitRefused;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/nativefiles.h"
+#include "track/windowsnames.h"
 #include "win32error.h"
 #include "win32path.h"
 #include "win32text.h"
@@ -300,6 +301,12 @@ OpenedFile Win32FileAccess::open_for_reading(const std::string& path) {
 
 FileResult Win32FileAccess::replace_file(const std::string& path,
                                          std::span<const std::uint8_t> bytes) {
+    // Looked at as given: making the path full would already drop a
+    // trailing dot or space and so name another file.
+    const windowsnames::NameCheck as_given = windowsnames::check(path);
+    if (as_given.problem != windowsnames::Problem::kNone) {
+        return {false, windowsnames::english_reason(as_given)};
+    }
     const SystemPath system = to_system_path(path);
     if (system.path.empty()) {
         return {false, system.error};
