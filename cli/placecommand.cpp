@@ -93,8 +93,9 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     const FileResult saved = document.save_to(target, *files, sink);
     if (saved.in_place) {
-        // The bytes are there, but their name may not survive a power cut.
-        err << target << " saved, but not synced: " << saved.error << '\n';
+        // The bytes are there, but a step after failed: their name may not
+        // survive a power cut, or the old copy stays beside them.
+        err << target << " saved, but " << saved.error << '\n';
         return kExitRefused;
     }
     const std::string name = pathtext::file_part(target, files->path_style());

@@ -115,7 +115,7 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const FileResult written = files->replace_file(target, encoded);
     if (written.in_place) {
-        err << target << " saved, but not synced: " << written.error << '\n';
+        err << target << " saved, but " << written.error << '\n';
         return kExitRefused;
     }
     if (!written.ok) {

@@ -43,6 +43,10 @@ struct FileResult {
     // Ok, and the target's access list or extended attributes were not
     // kept, as the user asked (TargetAttributes::kLeave).
     bool attributes_left = false;
+    // In place, and what failed was removing the old copy the new bytes
+    // replaced (error names where it stays); else, with in_place, making
+    // the new name durable.
+    bool old_copy_left = false;
 };
 
 // What replacing a file does with the target's access list and extended

@@ -70,6 +70,9 @@ public:
     // Runs at the start of every renameat, failing or not, e.g. to swap
     // the target meanwhile.
     std::function<void()> before_rename;
+    // Runs at the start of every call, with its kind and its count (from
+    // 1), e.g. to move a folder at one step.
+    std::function<void(Call, int)> before_call;
 
     int calls(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
     int all_calls() const { return total_; }
@@ -195,6 +198,9 @@ private:
     bool failing(Call call) {
         const int nth = ++counts_[static_cast<std::size_t>(call)];
         const int overall = ++total_;
+        if (before_call) {
+            before_call(call, nth);
+        }
         for (const Fault& fault : faults_) {
             if ((fault.any_kind && fault.nth == overall) ||
                 (!fault.any_kind && fault.call == call && fault.nth == nth)) {
