@@ -614,6 +614,23 @@ def report_failure(desktop, name, problem, keep):
           f"the tool's output:\n{desktop.app_output() or '(nothing)'}", file=sys.stderr)
 
 
+def run_reported(desktop, name, keep, workdir, body):
+    """Runs body() (its return: the exit status) and reports any failure of
+    it as report_failure does, naming name(); ends the X server and the
+    tool and removes workdir on every way out. The exit status."""
+    try:
+        return body()
+    except Failure as failure:
+        report_failure(desktop, name(), str(failure), keep)
+        return 1
+    except Exception:  # a helper program that broke: the same report, with where
+        report_failure(desktop, name(), traceback.format_exc(), keep)
+        return 1
+    finally:
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)

@@ -23,7 +23,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (TITLE, WINDOW_CORNER, PREVIEW_AT, MAP_SIDE, WAIT_SECONDS,  # noqa: E402
-                         Desktop, Failure, differing_pixels, read_bmp, report_failure,
+                         Desktop, Failure, differing_pixels, read_bmp, run_reported,
                          wait_for)
 
 LOG_BOX = (10, 610, 400, 80)
@@ -45,7 +45,8 @@ def main():
     signal.alarm(OVERALL_SECONDS)
     workdir = tempfile.mkdtemp(prefix="ringblocker-drop-")
     desktop = Desktop(workdir)
-    try:
+
+    def body():
         track = os.path.join(workdir, "desert.trk")
         shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track)
         reference_bmp = os.path.join(workdir, "reference.bmp")
@@ -102,13 +103,7 @@ def main():
                               f"from the render, first {wrong[:5]}")
         print("drops: three refused with a line in the log, two loaded")
         return 0
-    except Exception as error:  # every failure is reported the same way
-        report_failure(desktop, "drop", str(error), args.keep)
-        return 1
-    finally:
-        desktop.stop()
-        shutil.rmtree(workdir, ignore_errors=True)
-
+    return run_reported(desktop, lambda: "drop", args.keep, workdir, body)
 
 if __name__ == "__main__":
     sys.exit(main())

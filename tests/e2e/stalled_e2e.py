@@ -32,7 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (TITLE, WINDOW_CORNER, PREVIEW_AT, SAVE_BUTTON, OFF_WINDOWS,  # noqa: E402
                          WAIT_SECONDS, Desktop, Failure, wait_for, other_window,
-                         keys, take_proposed_name, expect_clean_exit, report_failure)
+                         keys, take_proposed_name, expect_clean_exit, run_reported)
 
 ROUNDS = 20
 STALL_SECONDS = 0.12
@@ -238,28 +238,23 @@ def main():
     signal.alarm(OVERALL_SECONDS)
     workdir = tempfile.mkdtemp(prefix="ringblocker-stalled-")
     desktop = Desktop(workdir)
-    case = "start"
-    try:
+    case = ["start"]
+
+    def body():
         track_path = os.path.join(workdir, "stalled.trk")
         shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track_path)
         if args.wine:
             desktop.env = dict(os.environ)
         else:
             desktop.start_x()
-        for case, run in (("click-then-close", lambda tool: click_then_close(tool)),
-                          ("key-bursts",
-                           lambda tool: key_bursts(tool, args, track_path, workdir))):
-            window, tool = start(desktop, args, workdir, track_path)
+        for case[0], run in (("click-then-close", click_then_close),
+                             ("key-bursts",
+                              lambda tool: key_bursts(tool, args, track_path, workdir))):
+            _, tool = start(desktop, args, workdir, track_path)
             run(tool)
         print(f"stalled tool: both cases held {ROUNDS} of {ROUNDS} rounds")
         return 0
-    except Exception as error:  # every failure is reported the same way
-        report_failure(desktop, f"stalled-{case}", str(error), args.keep)
-        return 1
-    finally:
-        desktop.stop()
-        shutil.rmtree(workdir, ignore_errors=True)
-
+    return run_reported(desktop, lambda: f"stalled-{case[0]}", args.keep, workdir, body)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -242,8 +242,12 @@ TEST_F(FileLayerTest, RefusesTargetsThatAreNoWritableFileAndLeavesThemAlone) {
     const std::vector<Case> cases = {
         {utf8(file(L"readonly.trk")), Win32FileAccess::kReadOnly},
         {utf8(file(L"folder.trk")), Win32FileAccess::kIsFolder},
-        {"NUL", Win32FileAccess::kNotAFile},
-        {utf8(file(L"CON")), Win32FileAccess::kNotAFile},
+        // A device by its name: refused for the name, before the system
+        // is asked.
+        {"NUL", "NUL is a device name on Windows"},
+        {utf8(file(L"CON")), "CON is a device name on Windows"},
+        {"\\\\.\\NUL", Win32FileAccess::kNotAFile},
+        {utf8(file(L"dots...")), "dots... ends in a dot or a space, which Windows drops"},
         {"", "no file name"},
         {utf8(file(L"no such folder") / L"x.trk"), system_error_text(ERROR_PATH_NOT_FOUND)},
     };
