@@ -26,8 +26,8 @@ struct Atoms {
 
 Atoms intern(Display* display) {
     const auto a = [display](const char* name) { return XInternAtom(display, name, False); };
-    return {a("XdndAware"),     a("XdndEnter"),      a("XdndPosition"),   a("XdndStatus"),
-            a("XdndLeave"),     a("XdndDrop"),       a("XdndFinished"),   a("XdndSelection"),
+    return {a("XdndAware"),      a("XdndEnter"),    a("XdndPosition"), a("XdndStatus"),
+            a("XdndLeave"),      a("XdndDrop"),     a("XdndFinished"), a("XdndSelection"),
             a("XdndActionCopy"), a("text/uri-list")};
 }
 
@@ -63,8 +63,8 @@ bool wait_for(Display* display, Window source, const Atoms& atoms, Atom type,
                 reply.xselection.time = request.time;
                 reply.xselection.property = None;
                 if (request.target == atoms.uri_list) {
-                    XChangeProperty(display, request.requestor, request.property, atoms.uri_list,
-                                    8, PropModeReplace,
+                    XChangeProperty(display, request.requestor, request.property, atoms.uri_list, 8,
+                                    PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(uri_list.data()),
                                     static_cast<int>(uri_list.size()));
                     reply.xselection.property = request.property;
@@ -120,8 +120,7 @@ int main(int argc, char** argv) {
     XFree(value);
 
     const long s = static_cast<long>(source);
-    send(display, target, atoms.enter,
-         {s, version << 24, static_cast<long>(atoms.uri_list), 0, 0});
+    send(display, target, atoms.enter, {s, version << 24, static_cast<long>(atoms.uri_list), 0, 0});
     send(display, target, atoms.position,
          {s, 0, (x << 16) | (y & 0xFFFF), CurrentTime, static_cast<long>(atoms.action_copy)});
     XClientMessageEvent status{};
