@@ -115,8 +115,11 @@ protected:
             return false;
         }
         order_.hold(std::make_unique<HeldQtEvent>(target, *event, resending_));
-        // A close request held is not one the window took.
-        event->ignore();
+        // A close request held is not one the window took: accepted, Qt
+        // would take the window for closed.
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+        }
         return true;
     }
 
