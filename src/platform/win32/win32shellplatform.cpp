@@ -12,11 +12,11 @@ namespace rb::platform::win32 {
 
 namespace {
 
-// A close request as the system posts it: the close box of a window
-// manager arrives under Wine as a posted SC_CLOSE.
-bool is_posted_close(const MSG& msg) {
+// Input the system posts rather than queues as input: a window manager's
+// close box (under Wine a posted SC_CLOSE), a close request, a drop.
+bool is_posted_input(const MSG& msg) {
     return (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE) ||
-           msg.message == WM_CLOSE;
+           msg.message == WM_CLOSE || msg.message == WM_DROPFILES;
 }
 
 // Whether input that arrived no later than time still waits in the queue.
@@ -97,16 +97,16 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
         return *queued;
     }
     MSG msg{};
-    if (held_close_ && !input_older_than(held_close_->time)) {
-        msg = *held_close_;
-        held_close_.reset();
+    if (!held_posted_.empty() && !input_older_than(held_posted_.front().time)) {
+        msg = held_posted_.front();
+        held_posted_.pop_front();
     } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // Messages sent from elsewhere were handled inside the peek and
         // may have queued an event.
         return events_.pop().value_or(shell::PolledEvent{});
-    } else if (!held_close_ && is_posted_close(msg) && input_older_than(msg.time)) {
+    } else if (is_posted_input(msg) && (!held_posted_.empty() || input_older_than(msg.time))) {
         // The arrival order: the clicks and keys before it go first.
-        held_close_ = msg;
+        held_posted_.push_back(msg);
         return {traffic_event_number(msg.message)};
     }
     if (!window_ || !window_->translate_accelerator(msg)) {
@@ -151,7 +151,7 @@ void Win32ShellPlatform::destroy_main_window() {
     chooser_.set_owner(nullptr);
     window_.reset();
     events_.clear();
-    held_close_.reset();
+    held_posted_.clear();
 }
 
 HWND Win32ShellPlatform::main_window() const {
