@@ -63,14 +63,26 @@ bool load_valid_track(TrackDocument& document, const std::string& path, std::ost
 // Windows a console). Prints why to err and returns false there.
 bool output_stream_usable(const std::string& target, std::ostream& err);
 
-// False, saying why on err, when the system would write OUT under another
-// name or not as a file (on Windows: a trailing dot or space, a device
-// name, a character names cannot hold); checked before anything is made.
-bool output_name_kept(const std::string& target, PathStyle style, std::ostream& err);
+// Why the system would write OUT under another name or not as a file (on
+// Windows: a trailing dot or space, a device name, a character names
+// cannot hold); none where it writes OUT as named. A usage error, found
+// before anything is made.
+std::optional<std::string> output_name_problem(const std::string& target, PathStyle style);
 
 // Writes bytes to standard output; on a failure says why on err, naming
 // what was being written.
 bool write_to_standard_output(std::span<const std::uint8_t> bytes, std::ostream& err);
+
+// A usage error: one line naming what is wrong and where the usage is
+// ("ringblocker-cli place: -o OUT is missing; see ringblocker-cli place
+// --help"), on err. command is empty for the program's own arguments.
+// Returns kExitUsage.
+int usage_error(std::ostream& err, std::string_view command, std::string_view problem);
+
+// The exit status once every buffered byte of out and err is written: a
+// write that failed (a full disk, a closed pipe) turns success into
+// kExitRefused and says why on err while err still works.
+int finish_writing(int status, std::ostream& out, std::ostream& err);
 
 // Parses a whole decimal integer.
 std::optional<int> parse_int(std::string_view text);
