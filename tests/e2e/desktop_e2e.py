@@ -225,14 +225,19 @@ class Desktop:
             raise Failure(f"{args[0]} failed: {done.stderr.strip()}")
         return done.stdout
 
-    def start_app(self, binary, cwd, *args, extra_env=None):
+    def start_app(self, binary, cwd, *args, extra_env=None, own_session=False):
+        """own_session: the tool in a session of its own, for a test that
+        stops it: the kernel sends SIGHUP to a stopped process whose process
+        group becomes orphaned, and under the whole suite a stopped tool in
+        the script's group once ended so (status -1)."""
         # Its output goes to a file: a pipe nobody reads could fill and stall it.
         self.app_log = os.path.join(self.workdir, "ringblocker.log")
         with open(self.app_log, "wb") as log:
             self.app = subprocess.Popen([binary, *args], cwd=cwd,
                                         env=dict(self.env, **(extra_env or {})),
                                         stdin=subprocess.DEVNULL, stdout=log,
-                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
+                                        start_new_session=own_session)
 
     def app_output(self):
         try:

@@ -188,9 +188,9 @@ def start(desktop, args, workdir, track_path):
     from then on finds it."""
     if args.wine:
         desktop.start_app(os.path.abspath(args.wine), workdir, os.path.abspath(args.app),
-                          windows_path(track_path))
+                          windows_path(track_path), own_session=True)
     else:
-        desktop.start_app(os.path.abspath(args.app), workdir, track_path)
+        desktop.start_app(os.path.abspath(args.app), workdir, track_path, own_session=True)
     window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
     client, close_box = WINDOW_CORNER, None
     if args.wine:
