@@ -14,6 +14,7 @@
 #include "fileattributes.h"
 #include "posixfileaccess.h"
 #include "systemreason.h"
+#include "track/savesteps.h"
 
 namespace rb::platform::posix {
 
@@ -60,18 +61,8 @@ const char* const kAppearedReason = "a file appeared under the target's name dur
 const char* const kFolderMovedReason =
     "the folder was moved or removed during the save; nothing was saved";
 
-// The steps of a save, as a failure names them.
-constexpr std::string_view kMakingStep = "making the new file";
-constexpr std::string_view kWritingStep = "writing";
-constexpr std::string_view kSyncingFileStep = "syncing the file";
-constexpr std::string_view kSyncingFolderStep = "syncing the folder";
-constexpr std::string_view kRenamingStep = "renaming";
-constexpr std::string_view kRemovingStep = "removing the old copy";
-constexpr std::string_view kCheckingFolderStep = "looking at the folder again";
-constexpr std::string_view kOwnerStep = "keeping the owner and permissions";
-
 std::string failed(std::string_view step, int error) {
-    return std::string(step) + " failed: " + system_reason(error);
+    return savesteps::failed(step, system_reason(error));
 }
 
 std::uint32_t name_hash(std::string_view name) {
@@ -386,31 +377,31 @@ FileResult Replacement::run(const std::string& path) {
     }
     remove_leftovers();
     if (!open_temp(exists_ ? kPrivateMode : kNewFileMode)) {
-        return {false, failed(kMakingStep, errno)};
+        return {false, failed(savesteps::kMaking, errno)};
     }
     if (exists_ && !keep_metadata(reason)) {
         return abandon(reason);
     }
     if (!write_all()) {
-        return abandon(failed(kWritingStep, errno));
+        return abandon(failed(savesteps::kWriting, errno));
     }
     // A write by a process without the right to keep them clears the
     // setuid and setgid bits; they are set again.
     if (exists_ && (old_.st_mode & (S_ISUID | S_ISGID)) != 0 &&
         calls_.fchmod(fd_, old_.st_mode & kModeBits) != 0) {
-        return abandon(failed(kWritingStep, errno));
+        return abandon(failed(savesteps::kWriting, errno));
     }
     if (calls_.fsync(fd_) != 0) {
-        return abandon(failed(kSyncingFileStep, errno));
+        return abandon(failed(savesteps::kSyncingFile, errno));
     }
     // Closing can report a write error the system had kept back.
     if (close_file() != 0) {
-        return abandon(failed(kWritingStep, errno));
+        return abandon(failed(savesteps::kWriting, errno));
     }
     // The temporary file's name made durable while the old file is still
     // there: a folder that cannot be synced fails here, with no harm done.
     if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
-        return abandon(failed(kSyncingFolderStep, errno));
+        return abandon(failed(savesteps::kSyncingFolder, errno));
     }
     // The folder must still be where the path said: else the file would
     // go to wherever the folder went, and "saved" would be untrue.
@@ -424,7 +415,7 @@ FileResult Replacement::run(const std::string& path) {
     // EINVAL: the folder's file system cannot sync folders; nothing more
     // can be done there.
     if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
-        return {false, failed(kSyncingFolderStep, errno), true};
+        return {false, failed(savesteps::kSyncingFolder, errno), true};
     }
     // Moved in the moment of the rename: the file is saved, but not at the
     // path named; the user is told where it is.
@@ -444,12 +435,12 @@ bool Replacement::named_folder_in_place(std::string& reason) {
         if (errno == ENOENT || errno == ENOTDIR) {
             reason = kFolderMovedReason;
         } else {
-            reason = failed(kCheckingFolderStep, errno);
+            reason = failed(savesteps::kCheckingFolder, errno);
         }
         return false;
     }
     if (calls_.fstat(again.fd(), &now) != 0) {
-        reason = failed(kCheckingFolderStep, errno);
+        reason = failed(savesteps::kCheckingFolder, errno);
         return false;
     }
     if (now.st_dev != named_folder_.st_dev || now.st_ino != named_folder_.st_ino) {
@@ -481,7 +472,7 @@ bool Replacement::keep_metadata(std::string& reason) {
             return false;
         }
         if (!keep_owner_and_mode(old_.st_mode)) {
-            reason = failed(kOwnerStep, errno);
+            reason = failed(savesteps::kOwner, errno);
             return false;
         }
         return put_attributes(calls_, fd_, attributes, reason);
@@ -492,7 +483,7 @@ bool Replacement::keep_metadata(std::string& reason) {
     const mode_t mode = read ? mode_without_access_list(old_.st_mode, attributes)
                              : old_.st_mode & ~static_cast<mode_t>(070);
     if (!keep_owner_and_mode(mode)) {
-        reason = failed(kOwnerStep, errno);
+        reason = failed(savesteps::kOwner, errno);
         return false;
     }
     return put_attributes(calls_, fd_, {}, reason);
@@ -532,11 +523,11 @@ FileResult Replacement::commit() {
             return abandon(kAppearedReason);
         }
         if (errno != EINVAL) {
-            return abandon(failed(kRenamingStep, errno));
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         // EINVAL: a file system that cannot rename so; a plain rename.
         if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), 0) != 0) {
-            return abandon(failed(kRenamingStep, errno));
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         temp_.clear();
         return {true, {}};
@@ -545,7 +536,7 @@ FileResult Replacement::commit() {
     // whatever was the target a moment ago, and that can be checked.
     if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL) {
-            return abandon(failed(kRenamingStep, errno));
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         // EINVAL: a file system that cannot swap; a plain rename after one
         // more look at the target.
@@ -557,7 +548,7 @@ FileResult Replacement::commit() {
             return abandon(kChangedReason);
         }
         if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), 0) != 0) {
-            return abandon(failed(kRenamingStep, errno));
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         temp_.clear();
         return {true, {}};
@@ -588,8 +579,8 @@ FileResult Replacement::commit() {
         const std::string stays = temp_;
         temp_.clear();
         return {false,
-                std::string(kRemovingStep) + " failed: it stays as " + stays + ": " +
-                    system_reason(errno),
+                savesteps::failed(savesteps::kRemovingOldCopy,
+                                  "it stays as " + stays + ": " + system_reason(errno)),
                 true, false, true};
     }
     temp_.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/nativefiles.h"
+#include "track/savesteps.h"
 #include "track/windowsnames.h"
 #include "win32error.h"
 #include "win32path.h"
@@ -268,21 +269,6 @@ std::string write_all(FileCalls& calls, HANDLE file, std::span<const std::uint8_
 
 }  // namespace
 
-namespace {
-
-// The steps of a save, as a failure names them.
-constexpr std::string_view kMakingStep = "making the new file";
-constexpr std::string_view kWritingStep = "writing";
-constexpr std::string_view kSyncingFileStep = "syncing the file";
-constexpr std::string_view kAttributesStep = "keeping the file's attributes";
-constexpr std::string_view kRenamingStep = "renaming";
-
-std::string failed(std::string_view step, const std::string& why) {
-    return std::string(step) + " failed: " + why;
-}
-
-}  // namespace
-
 OpenedFile Win32FileAccess::open_for_reading(const std::string& path) {
     const SystemPath system = to_system_path(path);
     if (system.path.empty()) {
@@ -357,7 +343,7 @@ FileResult Win32FileAccess::replace_file(const std::string& path,
     const HANDLE file = create_temp_file(
         calls_, folder, GENERIC_WRITE | (kept_dacl.dacl() != nullptr ? WRITE_DAC : 0), temp);
     if (file == INVALID_HANDLE_VALUE) {
-        return {false, failed(kMakingStep, last_error_text())};
+        return {false, savesteps::failed(savesteps::kMaking, last_error_text())};
     }
     // The access entries go on before the bytes, so the new contents are
     // never readable by more than the old.
@@ -371,24 +357,24 @@ FileResult Win32FileAccess::replace_file(const std::string& path,
     if (why.empty()) {
         why = write_all(calls_, file, bytes);
         if (!why.empty()) {
-            why = failed(kWritingStep, why);
+            why = savesteps::failed(savesteps::kWriting, why);
         }
     }
     if (why.empty() && !calls_.flush(file)) {
-        why = failed(kSyncingFileStep, last_error_text());
+        why = savesteps::failed(savesteps::kSyncingFile, last_error_text());
     }
     if (!calls_.close(file) && why.empty()) {
-        why = failed(kWritingStep, last_error_text());
+        why = savesteps::failed(savesteps::kWriting, last_error_text());
     }
     const DWORD kept_attributes = exists ? attributes & kKeptAttributes : 0;
     if (why.empty() && kept_attributes != 0 &&
         !calls_.set_attributes(temp.c_str(), kept_attributes | FILE_ATTRIBUTE_ARCHIVE)) {
-        why = failed(kAttributesStep, last_error_text());
+        why = savesteps::failed(savesteps::kAttributes, last_error_text());
     }
     // One rename puts the new file in the old one's place. A new target is
     // not replaced should another program make it meanwhile.
     if (why.empty() && !calls_.move(temp.c_str(), target.c_str(), exists)) {
-        why = failed(kRenamingStep, last_error_text());
+        why = savesteps::failed(savesteps::kRenaming, last_error_text());
     }
     if (why.empty()) {
         return {true, {}};
