@@ -8,6 +8,7 @@
 #include "shell/controlinput.h"
 #include "shell/eventqueue.h"
 #include "shell/focuscycle.h"
+#include "shell/shortcutkeys.h"
 #include "webfileaccess.h"
 #include "webpage.h"
 #include "webpathchooser.h"
@@ -24,26 +25,16 @@ constexpr int kInputTraffic = 0x8000;
 constexpr shell::DragDistance kDragDistance{shell::DragDistance::Shape::kRectangle, 4, 4};
 constexpr int kPushButtons = 2;
 
-// The letters pressed with Ctrl (and Shift) that are the shell's events.
-struct ControlLetter {
-    char letter;
-    bool shift;
-    int event;
-};
-constexpr ControlLetter kControlKeys[] = {
-    {'Z', false, shell::kEventUndo},
-    {'Y', false, shell::kEventRedo},
-    {'Z', true, shell::kEventRedo},
-};
-constexpr std::string_view kControlLetters = "ZY";
-
-std::optional<int> control_letter_event(char letter, bool shift) {
-    for (const ControlLetter& key : kControlKeys) {
-        if (key.letter == letter && key.shift == shift) {
-            return key.event;
+// The letters of the shell's shortcuts, for the page to keep from the
+// browser.
+std::string shortcut_letters() {
+    std::string letters;
+    for (const shell::Shortcut& shortcut : shell::kShortcuts) {
+        if (letters.find(shortcut.letter) == std::string::npos) {
+            letters += shortcut.letter;
         }
     }
-    return std::nullopt;
+    return letters;
 }
 constexpr int kBytesPerPixel = 4;
 
@@ -149,7 +140,8 @@ void WebShellPlatform::Impl::take(const PageInput& input) {
             events.push_key(input.a, input.d != 0);
             break;
         case InputKind::kControlLetter:
-            if (const auto event = control_letter_event(static_cast<char>(input.a), input.d != 0)) {
+            if (const auto event =
+                    shell::shortcut_event(static_cast<char>(input.a), input.d != 0)) {
                 events.push({*event});
             }
             break;
@@ -187,7 +179,7 @@ bool WebShellPlatform::open_main_window(const shell::WindowSpec& spec) {
     page_open_window(spec.title, spec.client_width, spec.client_height);
     impl_->window_open = true;
     impl_->client_area = {0, 0, spec.client_width, spec.client_height};
-    page_set_control_letters(kControlLetters);
+    page_set_control_letters(shortcut_letters());
     return true;
 }
 
