@@ -1,9 +1,13 @@
 // ringblocker-cli info TRACK: what the header says, where the sections lie,
 // how many objects of each kind there are, and whether the tool would load it.
+#include <algorithm>
 #include <array>
 #include <ostream>
 
+#include "batchjobs.h"
 #include "clisupport.h"
+#include "infojson.h"
+#include "optiontaking.h"
 #include "track/bytefields.h"
 #include "track/objectrecord.h"
 #include "track/tracklayout.h"
@@ -15,9 +19,21 @@ namespace {
 
 const char* const kInfoUsage =
     "usage: ringblocker-cli info [--] TRACK\n"
+    "       ringblocker-cli info --json [-j N] [--] TRACK [TRACK ...]\n"
     "Prints the header fields, the derived section positions, the object count\n"
     "per kind and the document length of TRACK, and whether it would load.\n"
-    "TRACK - reads the track from standard input.\n";
+    "--json prints one JSON object per TRACK, each on a line of its own, in the\n"
+    "order given; -j N works N tracks at a time (default: every core).\n"
+    "TRACK - reads the track from standard input (once).\n";
+
+// Refuses the arguments with the usage: exit status 2.
+int usage_error(const std::string& problem, std::ostream& err) {
+    if (!problem.empty()) {
+        err << "Problem: " << problem << '\n';
+    }
+    err << kInfoUsage;
+    return kExitUsage;
+}
 
 void print_header(std::span<const std::uint8_t> doc, std::ostream& out) {
     if (doc.size() < layout::kHeaderSize) {
@@ -54,18 +70,41 @@ void print_positions(std::span<const std::uint8_t> doc, const DerivedPositions& 
 
 }  // namespace
 
-int run_info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_info(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args = arguments;
+    std::string problem;
+    const bool json = take_flag(args, "--json");
+    const std::optional<std::string> jobs_text = take_value(args, "-j", problem);
     const CommandArguments parsed = parse_command_arguments(args, false);
-    if (parsed.help && parsed.problem.empty()) {
+    if (problem.empty()) {
+        problem = parsed.problem;
+    }
+    if (parsed.help && problem.empty()) {
         out << kInfoUsage;
         return kExitOk;
     }
-    if (!parsed.problem.empty() || parsed.positional.size() != 1) {
-        if (!parsed.problem.empty()) {
-            err << "Problem: " << parsed.problem << '\n';
+    if (!problem.empty()) {
+        return usage_error(problem, err);
+    }
+    if (json) {
+        const std::optional<unsigned> jobs =
+            jobs_text ? parse_job_count(*jobs_text) : default_job_count();
+        if (!jobs) {
+            return usage_error("-j needs a whole number from 1 up", err);
         }
-        err << kInfoUsage;
-        return kExitUsage;
+        if (parsed.positional.empty()) {
+            return usage_error("", err);
+        }
+        if (std::count(parsed.positional.begin(), parsed.positional.end(), kStandardStream) > 1) {
+            return usage_error("standard input (-) can be read only once", err);
+        }
+        return run_info_json(parsed.positional, *jobs, out, err);
+    }
+    if (jobs_text) {
+        return usage_error("-j works with --json", err);
+    }
+    if (parsed.positional.size() != 1) {
+        return usage_error("", err);
     }
     TrackDocument document;
     const bool loads = load_valid_track(document, parsed.positional[0], err);
