@@ -56,7 +56,9 @@ JobReport run_guarded(const Job& job, std::size_t i) {
 
 }  // namespace
 
-unsigned default_job_count() { return std::max(1U, std::thread::hardware_concurrency()); }
+unsigned default_job_count() {
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 std::optional<unsigned> parse_job_count(std::string_view text) {
     const std::optional<int> value = parse_int(text);

@@ -10,7 +10,9 @@
 namespace rb::preview {
 namespace {
 
-std::uint32_t channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+std::uint32_t channel(std::uint32_t pixel, int shift) {
+    return (pixel >> shift) & 0xFF;
+}
 
 std::uint32_t at(const ThumbnailImage& t, int x, int y) {
     return t.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
@@ -41,13 +43,13 @@ TEST(ThumbnailPlace, FitsTheLongerSideAndCentresTheShorter) {
         ThumbnailPlace expected;
     };
     const Case cases[] = {
-        {512, 560, 256, {11, 0, 234, 256}},   // 234.06 rounds down
-        {512, 560, 16, {0, 0, 15, 16}},       // 14.63 rounds up; the odd pixel to the right
-        {512, 560, 1024, {44, 0, 936, 1024}}, // 936.2
-        {512, 560, 560, {24, 0, 512, 560}},   // the preview's own size
-        {560, 512, 256, {0, 11, 256, 234}},   // wider than high
-        {100, 100, 50, {0, 0, 50, 50}},       // square
-        {1000, 1, 16, {0, 7, 16, 1}},         // never thinner than a pixel
+        {512, 560, 256, {11, 0, 234, 256}},    // 234.06 rounds down
+        {512, 560, 16, {0, 0, 15, 16}},        // 14.63 rounds up; the odd pixel to the right
+        {512, 560, 1024, {44, 0, 936, 1024}},  // 936.2
+        {512, 560, 560, {24, 0, 512, 560}},    // the preview's own size
+        {560, 512, 256, {0, 11, 256, 234}},    // wider than high
+        {100, 100, 50, {0, 0, 50, 50}},        // square
+        {1000, 1, 16, {0, 7, 16, 1}},          // never thinner than a pixel
     };
     for (const Case& c : cases) {
         EXPECT_EQ(thumbnail_place(c.width, c.height, c.size), c.expected)
