@@ -2,13 +2,15 @@
 // load (terrain, caption, water, objects), written as PNG or BMP.
 #include <ostream>
 
+#include "batchoutputs.h"
 #include "bmpencoder.h"
 #include "clisupport.h"
+#include "optiontaking.h"
 #include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "platform/pngcodec.h"
-#include "preview/preview.h"
-#include "preview/renderers.h"
+#include "previewbatch.h"
+#include "previewrender.h"
 #include "track/pathtext.h"
 
 namespace rb::cli {
@@ -17,6 +19,7 @@ namespace {
 
 const char* const kRenderUsage =
     "usage: ringblocker-cli render [--] TRACK OUT\n"
+    "       ringblocker-cli render -d OUTDIR [-j N] [--] TRACK [TRACK ...]\n"
     "Loads TRACK as the desktop tool does and writes its preview (terrain,\n"
     "caption, water and objects; 512 x 560 pixels) to OUT: a PNG when OUT ends\n"
     "in .png, an uncompressed 24-bit BMP when it ends in .bmp, with a file name\n"
@@ -24,7 +27,10 @@ const char* const kRenderUsage =
     "TRACK - reads the track from standard input; OUT - writes the PNG to\n"
     "standard output (not to a terminal).\n"
     "Nothing is written when TRACK is refused; OUT is replaced whole or, when\n"
-    "writing fails, left as it was.\n";
+    "writing fails, left as it was.\n"
+    "-d OUTDIR writes the PNG of each TRACK to OUTDIR, named after it (a.trk:\n"
+    "OUTDIR/a.png), N tracks at a time (-j, default: every core); a track that\n"
+    "is refused is named with the reason and the others are done.\n";
 
 enum class OutputFormat { kNone, kPng, kBmp };
 
@@ -46,20 +52,49 @@ bool has_name_before_extension(const std::string& path, PathStyle style) {
     return pathtext::file_part(path, style).size() > kExtensionLength;
 }
 
+// The PNG of a preview, for the many-track form.
+bool encode_preview_png(const preview::Image& image, std::vector<std::uint8_t>& bytes,
+                        std::string& error) {
+    platform::EncodedPng png = platform::encode_png(image);
+    bytes = std::move(png.bytes);
+    error = std::move(png.error);
+    return png.ok;
+}
+
 }  // namespace
 
-int run_render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_render(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args = arguments;
+    std::string problem;
+    const std::optional<std::string> folder = take_value(args, "-d", problem);
+    const std::optional<std::string> jobs_text = take_value(args, "-j", problem);
     const CommandArguments parsed = parse_command_arguments(args, false);
-    if (parsed.help && parsed.problem.empty()) {
+    if (problem.empty()) {
+        problem = parsed.problem;
+    }
+    if (parsed.help && problem.empty()) {
         out << kRenderUsage;
         return kExitOk;
     }
-    if (!parsed.problem.empty() || parsed.positional.size() != 2) {
-        if (!parsed.problem.empty()) {
-            err << "Problem: " << parsed.problem << '\n';
+    PreviewBatch batch;
+    if (problem.empty() && folder) {
+        problem = preview_batch_problem(parsed.positional, jobs_text, batch.jobs);
+    } else if (problem.empty() && jobs_text) {
+        problem = "-j works with -d";
+    }
+    if (!problem.empty() || (!folder && parsed.positional.size() != 2)) {
+        if (!problem.empty()) {
+            err << "Problem: " << problem << '\n';
         }
         err << kRenderUsage;
         return kExitUsage;
+    }
+    if (folder) {
+        batch.tracks = parsed.positional;
+        batch.folder = *folder;
+        batch.extension = ".png";
+        batch.encode = encode_preview_png;
+        return run_preview_batch(batch, err);
     }
     const std::string& track = parsed.positional[0];
     const std::string& target = parsed.positional[1];
@@ -78,48 +113,32 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!output_stream_usable(target, err)) {
         return kExitRefused;
     }
-    TrackDocument document;
-    if (!load_valid_track(document, track, err)) {
-        return kExitRefused;
-    }
-
     // Only the caption needs the window system's fonts; it draws without a
     // display.
     const auto text = platform::open_caption_text();
-    preview::NoTextDrawer no_text;
-    preview::Preview preview;
-    preview::render_track(document, preview,
-                          text ? *text : static_cast<preview::TextDrawer&>(no_text),
-                          [](const preview::Image*) {});
-    if (!preview.base_image) {
-        err << "Problem: the preview of " << track << " could not be made\n";
+    const std::optional<preview::Image> image = load_and_render(track, text.get(), err);
+    if (!image) {
         return kExitRefused;
     }
 
     std::vector<std::uint8_t> encoded;
     if (format == OutputFormat::kPng) {
-        platform::EncodedPng png = platform::encode_png(*preview.base_image);
+        platform::EncodedPng png = platform::encode_png(*image);
         if (!png.ok) {
             err << "Problem: " << target << " not written: " << png.error << '\n';
             return kExitRefused;
         }
         encoded = std::move(png.bytes);
     } else {
-        encoded = encode_bmp24(*preview.base_image);
+        encoded = encode_bmp24(*image);
     }
     if (to_stream) {
         return write_to_standard_output(encoded, err) ? kExitOk : kExitRefused;
     }
-    const FileResult written = files->replace_file(target, encoded);
-    if (written.in_place) {
-        err << target << " saved, but not synced: " << written.error << '\n';
-        return kExitRefused;
-    }
-    if (!written.ok) {
-        err << "Problem: " << target << " not written: " << written.error << '\n';
-        return kExitRefused;
-    }
-    return kExitOk;
+    std::string problems;
+    const bool written = write_output(*files, target, encoded, problems);
+    err << problems;
+    return written ? kExitOk : kExitRefused;
 }
 
 }  // namespace rb::cli
