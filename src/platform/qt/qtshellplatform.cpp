@@ -14,6 +14,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "platform/posix/currentfolder.h"
 #include "qtdensity.h"
@@ -21,7 +22,6 @@
 #include "qtmainwindow.h"
 #include "qtpathchooser.h"
 #include "qtquestionbox.h"
-#include "qttextdrawer.h"
 #include "shell/eventqueue.h"
 
 namespace rb::platform::qt {
@@ -145,7 +145,7 @@ char QtShellPlatform::path_separator() const {
 }
 
 std::unique_ptr<preview::TextDrawer> QtShellPlatform::create_caption_font() {
-    return std::make_unique<QtTextDrawer>(kCaptionDpi);
+    return open_caption_text();
 }
 
 bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {
