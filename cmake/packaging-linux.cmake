@@ -1,8 +1,9 @@
 # The Linux package: a .deb with both programs (installed by app/ and cli/),
-# the icon in its sizes, the desktop entry, the MIME type of tracks, a
-# manual page for each program and the Debian copyright and changelog,
-# named kestrova-ringblocker_<version>_amd64.deb. tools/package-linux.sh
-# makes it with `cpack`.
+# the icon in its sizes, the desktop entry, the MIME type of tracks, the
+# file managers' thumbnailer entry, a manual page for each program and the
+# Debian copyright and changelog, named
+# kestrova-ringblocker_<version>_amd64.deb. tools/package-linux.sh makes it
+# with `cpack`.
 include(GNUInstallDirs)
 set(rb_linux ${PROJECT_SOURCE_DIR}/resources/linux)
 set(rb_doc ${CMAKE_INSTALL_DATADIR}/doc/kestrova-ringblocker)
@@ -38,6 +39,9 @@ add_custom_target(ringblocker_packaging_files ALL DEPENDS ${rb_gzipped})
 
 install(FILES ${rb_linux}/copyright DESTINATION ${rb_doc})
 install(FILES ${rb_linux}/kestrova-ringblocker.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+# The file managers' thumbnailer entry: tracks show their preview.
+install(FILES ${rb_linux}/kestrova-ringblocker.thumbnailer
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 # The sizes of the hicolor theme that the icon has (the 128 px one and the
 # SVG install with the program, in app/).
 foreach(size 16 24 32 48 64 256)
