@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "clisupport.h"
-#include "thumbnailcommand.h"
 #include "platform/commandline.h"
+#include "thumbnailcommand.h"
 
 namespace {
 

@@ -41,38 +41,34 @@ JobReport make_one(const PreviewBatch& batch, const std::string& target, std::si
 
 }  // namespace
 
-std::string preview_batch_problem(const std::vector<std::string>& tracks,
-                                  const std::optional<std::string>& jobs_text, unsigned& jobs) {
+std::string prepare_preview_batch(PreviewBatch& batch,
+                                  const std::optional<std::string>& jobs_text) {
     const std::optional<unsigned> count =
         jobs_text ? parse_job_count(*jobs_text) : default_job_count();
     if (!count) {
         return "-j needs a whole number from 1 up";
     }
-    jobs = *count;
-    if (tracks.empty()) {
+    batch.jobs = *count;
+    if (batch.tracks.empty()) {
         return "-d needs at least one track";
     }
-    if (names_standard_stream(tracks)) {
+    if (names_standard_stream(batch.tracks)) {
         return "with -d every track is a file (- is not)";
     }
-    return {};
+    OutputNames names = output_names(batch.tracks, batch.folder, batch.extension,
+                                     platform::make_native_files()->path_style());
+    batch.targets = std::move(names.targets);
+    return names.problem;
 }
 
 int run_preview_batch(const PreviewBatch& batch, std::ostream& err) {
-    const auto files = platform::make_native_files();
-    const OutputNames names =
-        output_names(batch.tracks, batch.folder, batch.extension, files->path_style());
-    if (!names.problem.empty()) {
-        err << "Problem: " << names.problem << '\n';
-        return kExitUsage;
-    }
     std::ostringstream no_output;
     const bool all_ok = run_jobs(
         batch.tracks.size(), batch.jobs,
         [&] {
             auto worker = std::make_shared<PreviewWorker>();
-            return Job([&batch, &names, worker](std::size_t i) {
-                return make_one(batch, names.targets[i], i, *worker);
+            return Job([&batch, worker](std::size_t i) {
+                return make_one(batch, batch.targets[i], i, *worker);
             });
         },
         no_output, err);

@@ -25,17 +25,19 @@ struct PreviewBatch {
     std::vector<std::string> tracks;
     std::string folder;
     std::string extension;  // ".png"
-    unsigned jobs = 1;
     PreviewEncoder encode;
+    // Set by prepare_preview_batch.
+    unsigned jobs = 1;
+    std::vector<std::string> targets;
 };
 
-// Exit status: 0 when every output was written, 1 when any failed, 2 when
-// the outputs' names collide (nothing is then done).
-int run_preview_batch(const PreviewBatch& batch, std::ostream& err);
+// The usage checks both forms share, with the job count (-j's value, when
+// given) and the output names set: at least one track, none of them
+// standard input, no two outputs of the same name. The problem in one
+// line, or empty when they pass.
+std::string prepare_preview_batch(PreviewBatch& batch, const std::optional<std::string>& jobs_text);
 
-// The usage checks both forms share: the job count, at least one track,
-// and no standard stream among them. Empty when they pass.
-std::string preview_batch_problem(const std::vector<std::string>& tracks,
-                                  const std::optional<std::string>& jobs_text, unsigned& jobs);
+// Exit status: 0 when every output was written, 1 when any failed.
+int run_preview_batch(const PreviewBatch& batch, std::ostream& err);
 
 }  // namespace rb::cli

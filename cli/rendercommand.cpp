@@ -76,9 +76,9 @@ int run_render(const std::vector<std::string>& arguments, std::ostream& out, std
         out << kRenderUsage;
         return kExitOk;
     }
-    PreviewBatch batch;
+    PreviewBatch batch{parsed.positional, folder.value_or(""), ".png", encode_preview_png, 1, {}};
     if (problem.empty() && folder) {
-        problem = preview_batch_problem(parsed.positional, jobs_text, batch.jobs);
+        problem = prepare_preview_batch(batch, jobs_text);
     } else if (problem.empty() && jobs_text) {
         problem = "-j works with -d";
     }
@@ -90,10 +90,6 @@ int run_render(const std::vector<std::string>& arguments, std::ostream& out, std
         return kExitUsage;
     }
     if (folder) {
-        batch.tracks = parsed.positional;
-        batch.folder = *folder;
-        batch.extension = ".png";
-        batch.encode = encode_preview_png;
         return run_preview_batch(batch, err);
     }
     const std::string& track = parsed.positional[0];

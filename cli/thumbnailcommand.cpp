@@ -55,8 +55,8 @@ std::optional<int> parse_size(const std::optional<std::string>& text) {
 bool encode_thumbnail(const preview::Image& image, int size, std::vector<std::uint8_t>& bytes,
                       std::string& error) {
     const preview::ThumbnailImage thumbnail = preview::make_thumbnail(image, size);
-    preview::PngBytes png = preview::encode_png_pixels(thumbnail.width, thumbnail.height,
-                                                       thumbnail.pixels, preview::PngChannels::rgba);
+    preview::PngBytes png = preview::encode_png_pixels(
+        thumbnail.width, thumbnail.height, thumbnail.pixels, preview::PngChannels::rgba);
     bytes = std::move(png.bytes);
     error = std::move(png.error);
     return png.ok;
@@ -89,8 +89,7 @@ int write_one(const std::string& track, const std::string& target, int size, std
 
 }  // namespace
 
-int run_thumbnail(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+int run_thumbnail(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args = arguments;
     std::string problem;
     const std::optional<std::string> size_text = take_value(args, "-s", problem);
@@ -120,18 +119,18 @@ int run_thumbnail(const std::vector<std::string>& arguments, std::ostream& out,
         }
         return write_one(parsed.positional[0], parsed.positional[1], *size, err);
     }
-    PreviewBatch batch;
-    problem = preview_batch_problem(parsed.positional, jobs_text, batch.jobs);
+    PreviewBatch batch{
+        parsed.positional,
+        *folder,
+        ".png",
+        [size = *size](const preview::Image& image, std::vector<std::uint8_t>& bytes,
+                       std::string& error) { return encode_thumbnail(image, size, bytes, error); },
+        1,
+        {}};
+    problem = prepare_preview_batch(batch, jobs_text);
     if (!problem.empty()) {
         return usage_error(problem, err);
     }
-    batch.tracks = parsed.positional;
-    batch.folder = *folder;
-    batch.extension = ".png";
-    batch.encode = [size = *size](const preview::Image& image, std::vector<std::uint8_t>& bytes,
-                                  std::string& error) {
-        return encode_thumbnail(image, size, bytes, error);
-    };
     return run_preview_batch(batch, err);
 }
 

@@ -85,12 +85,30 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"InfoUnknownOption", {"info", "-v", "@t.trk"}},
         UsageCase{"RenderUnknownOption", {"render", "--bmp", "@t.trk", "@o.png"}},
         UsageCase{"PlaceUnknownOption", {"place", "-x", "@t.trk", "1", "1", "-o", "@o.trk"}},
-        UsageCase{"VersionAsAnArgument", {"info", "--version"}}),
+        UsageCase{"VersionAsAnArgument", {"info", "--version"}},
+        UsageCase{"ThumbnailWithoutOut", {"thumbnail", "@t.trk"}},
+        UsageCase{"ThumbnailSizeBelowSixteen", {"thumbnail", "-s", "15", "@t.trk", "@o.png"}},
+        UsageCase{"ThumbnailSizeAbove1024", {"thumbnail", "-s", "1025", "@t.trk", "@o.png"}},
+        UsageCase{"ThumbnailSizeInWords", {"thumbnail", "-s", "big", "@t.trk", "@o.png"}},
+        UsageCase{"ThumbnailSizeWithoutValue", {"thumbnail", "@t.trk", "@o.png", "-s"}},
+        UsageCase{"ThumbnailSizeTwice", {"thumbnail", "-s", "20", "-s", "20", "@t.trk", "@o.png"}},
+        UsageCase{"ThumbnailJobsWithoutFolder", {"thumbnail", "-j", "2", "@t.trk", "@o.png"}},
+        UsageCase{"ThumbnailFolderWithoutTracks", {"thumbnail", "-d", "@"}},
+        UsageCase{"RenderJobsWithoutFolder", {"render", "-j", "2", "@t.trk", "@o.png"}},
+        UsageCase{"RenderFolderNoJobs", {"render", "-d", "@", "-j", "0", "@t.trk"}},
+        UsageCase{"RenderFolderFromStandardInput", {"render", "-d", "@", "-"}},
+        // Both would write t.png: nothing is done rather than one lost.
+        UsageCase{"RenderFolderNamesCollide", {"render", "-d", "@", "@t.trk", "@t.TRK"}},
+        UsageCase{"ThumbnailFolderNamesCollide", {"thumbnail", "-d", "@", "@t.trk", "@t"}},
+        UsageCase{"InfoJsonWithoutTrack", {"info", "--json"}},
+        UsageCase{"InfoJsonJobsInWords", {"info", "--json", "-j", "all", "@t.trk"}},
+        UsageCase{"InfoJobsWithoutJson", {"info", "-j", "2", "@t.trk"}},
+        UsageCase{"InfoJsonStandardInputTwice", {"info", "--json", "-", "-"}}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 TEST(CliHelp, EveryCommandExplainsItselfOnStdout) {
-    for (const std::string& command :
-         {std::string("info"), std::string("place"), std::string("render")}) {
+    for (const std::string& command : {std::string("info"), std::string("place"),
+                                       std::string("render"), std::string("thumbnail")}) {
         const RunResult r = run_cli({command, "--help"});
         EXPECT_EQ(r.exit_code, kOk) << command;
         EXPECT_EQ(r.out.rfind("usage: ringblocker-cli " + command, 0), 0u) << r.out;
