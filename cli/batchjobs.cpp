@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clisupport.h"
+#include "platform/processmemory.h"
 
 namespace rb::cli {
 
@@ -84,6 +85,7 @@ std::string named_messages(std::string_view input, std::string_view messages) {
 
 bool run_jobs(std::size_t count, unsigned workers, const WorkerFactory& make_worker,
               std::ostream& out, std::ostream& err) {
+    platform::keep_freed_memory_for_reuse();
     ReportBoard board(count);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {

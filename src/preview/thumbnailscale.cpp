@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000U;
 constexpr std::uint32_t kTransparent = 0x00000000U;
+// The sums of shrinking are 32-bit: at most 255 x the source's area.
+constexpr std::int64_t kMaxAveragedArea = 0xFFFFFFFF / 255;
 constexpr int kChannelShift[] = {16, 8, 0};
 
 // The source pixels under one thumbnail pixel along one axis, with the
@@ -40,32 +42,85 @@ std::vector<Footprint> footprints(int from, int to) {
     return all;
 }
 
+// Each thumbnail pixel from its three channel totals over the area. The
+// preview's own area is a constant the compiler divides by without a
+// division instruction: the same quotients, several times faster.
+constexpr std::uint32_t kPreviewArea = static_cast<std::uint32_t>(kPreviewWidth) * kPreviewHeight;
+
+std::uint32_t averaged_pixel(const std::uint32_t* totals, std::uint32_t area) {
+    std::uint32_t pixel = kOpaque;
+    for (std::size_t c = 0; c < 3; ++c) {
+        pixel |= static_cast<std::uint32_t>((totals[c] + area / 2) / area) << kChannelShift[c];
+    }
+    return pixel;
+}
+
+template <std::uint32_t Area>
+void write_averages(const std::vector<std::uint32_t>& totals, std::uint32_t* target) {
+    for (std::size_t x = 0; 3 * x < totals.size(); ++x) {
+        target[x] = averaged_pixel(&totals[3 * x], Area);
+    }
+}
+
+void write_averages(const std::vector<std::uint32_t>& totals, std::uint32_t* target,
+                    std::uint32_t area) {
+    for (std::size_t x = 0; 3 * x < totals.size(); ++x) {
+        target[x] = averaged_pixel(&totals[3 * x], area);
+    }
+}
+
+// The weighted sums factor by axis: the source rows under each thumbnail
+// row are first summed down into one row per channel (at most 255 x the
+// source's height), that row then across into the thumbnail's columns; the
+// total is the one exact sum of area x value, rounded once.
 void shrink_into(const Image& source, const ThumbnailPlace& place, ThumbnailImage& out) {
     const std::vector<Footprint> columns = footprints(source.width(), place.width);
     const std::vector<Footprint> rows = footprints(source.height(), place.height);
-    const std::int64_t area = static_cast<std::int64_t>(source.width()) * source.height();
+    const auto width = static_cast<std::size_t>(source.width());
+    const auto area = static_cast<std::uint32_t>(source.width() * source.height());
+    std::vector<std::uint32_t> down(3 * width);
+    std::uint32_t* const reds = down.data();
+    std::uint32_t* const greens = reds + width;
+    std::uint32_t* const blues = greens + width;
+    std::vector<std::uint32_t> totals(3 * static_cast<std::size_t>(place.width));
     for (int y = 0; y < place.height; ++y) {
         const Footprint& row = rows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < place.width; ++x) {
-            const Footprint& column = columns[static_cast<std::size_t>(x)];
-            std::int64_t sums[3] = {0, 0, 0};
-            for (std::size_t j = 0; j < row.weights.size(); ++j) {
-                for (std::size_t i = 0; i < column.weights.size(); ++i) {
-                    const std::int64_t weight = row.weights[j] * column.weights[i];
-                    const std::uint32_t p = source.pixel(column.first + static_cast<int>(i),
-                                                         row.first + static_cast<int>(j));
-                    for (int c = 0; c < 3; ++c) {
-                        sums[c] += weight * ((p >> kChannelShift[c]) & 0xFF);
-                    }
-                }
+        std::fill(down.begin(), down.end(), 0);
+        for (std::size_t j = 0; j < row.weights.size(); ++j) {
+            const std::uint32_t* line =
+                source.pixels().data() + (static_cast<std::size_t>(row.first) + j) * width;
+            const auto w = static_cast<std::uint32_t>(row.weights[j]);
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::uint32_t p = line[x];
+                reds[x] += w * ((p >> 16) & 0xFF);
+                greens[x] += w * ((p >> 8) & 0xFF);
+                blues[x] += w * (p & 0xFF);
             }
-            std::uint32_t pixel = kOpaque;
-            for (int c = 0; c < 3; ++c) {
-                const auto value = static_cast<std::uint32_t>((sums[c] + area / 2) / area);
-                pixel |= value << kChannelShift[c];
+        }
+        std::uint32_t* total = totals.data();
+        for (const Footprint& column : columns) {
+            std::uint32_t r = 0;
+            std::uint32_t g = 0;
+            std::uint32_t b = 0;
+            for (std::size_t i = 0; i < column.weights.size(); ++i) {
+                const std::size_t x = static_cast<std::size_t>(column.first) + i;
+                const auto w = static_cast<std::uint32_t>(column.weights[i]);
+                r += w * reds[x];
+                g += w * greens[x];
+                b += w * blues[x];
             }
-            out.pixels[static_cast<std::size_t>(place.y + y) * static_cast<std::size_t>(out.width) +
-                       static_cast<std::size_t>(place.x + x)] = pixel;
+            *total++ = r;
+            *total++ = g;
+            *total++ = b;
+        }
+        std::uint32_t* target =
+            out.pixels.data() +
+            static_cast<std::size_t>(place.y + y) * static_cast<std::size_t>(out.width) +
+            static_cast<std::size_t>(place.x);
+        if (area == kPreviewArea) {
+            write_averages<kPreviewArea>(totals, target);
+        } else {
+            write_averages(totals, target, area);
         }
     }
 }
@@ -114,7 +169,9 @@ ThumbnailImage make_thumbnail(const Image& source, int size) {
     out.pixels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
                       kTransparent);
     const ThumbnailPlace place = thumbnail_place(source.width(), source.height(), size);
-    if (place.width <= source.width() && place.height <= source.height()) {
+    const bool fits_the_sums =
+        static_cast<std::int64_t>(source.width()) * source.height() <= kMaxAveragedArea;
+    if (place.width <= source.width() && place.height <= source.height() && fits_the_sums) {
         shrink_into(source, place, out);
     } else {
         grow_into(source, place, out);

@@ -40,8 +40,9 @@ struct ThumbnailPlace {
 // square, the odd pixel of the margin to the right or below.
 ThumbnailPlace thumbnail_place(int source_width, int source_height, int size);
 
-// size must lie in kThumbnailMinSize..kThumbnailMaxSize; the source is
-// read as opaque.
+// size is taken into kThumbnailMinSize..kThumbnailMaxSize; the source is
+// read as opaque. A source of more than 16 million pixels is shrunk by
+// nearest neighbour too.
 ThumbnailImage make_thumbnail(const Image& source, int size);
 
 }  // namespace rb::preview
