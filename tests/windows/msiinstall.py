@@ -146,7 +146,8 @@ def main():
     home = home_unix.strip()
     _, menu_unix = wine(args.workdir, 'winepath', '-u',
                         roaming.strip() + '\\Microsoft\\Windows\\Start Menu\\Programs')
-    shipped = ['ringblocker.exe', 'ringblocker-cli.exe', 'README.txt'] + [
+    shipped = ['ringblocker.exe', 'ringblocker-cli.exe', 'ringblocker-thumbnails.dll',
+               'README.txt'] + [
         os.path.join('samples', s) for s in args.samples]
     for name in shipped:
         installed = os.path.join(home, name)

@@ -156,6 +156,7 @@ def main():
         with open(args.manual, encoding='utf-8') as f:
             pictures = set(re.findall(r'!\[[^\]]*\]\(([^)\s]+)\)', f.read()))
         expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
+                           f'{folder}/ringblocker-thumbnails.dll',
                            f'{folder}/README.txt', f'{folder}/manual.html']
                           + [f'{folder}/samples/{s}' for s in args.samples]
                           + [f'{folder}/manual/{p}' for p in pictures])
