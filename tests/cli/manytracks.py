@@ -218,10 +218,23 @@ def test_thumbnail(cli, samples, work):
     print('thumbnail: at 560 the preview itself; stdout as the file; refusals write nothing')
 
 
+def test_manual_page_example(cli, samples, manpage):
+    """The man page's info --json example is what the CLI prints."""
+    text = pathlib.Path(manpage).read_text(encoding='utf-8')
+    block = text.split('prints (here wrapped):', 1)[1].split('.nf\n', 1)[1].split('.fi', 1)[0]
+    shown = json.loads(''.join(line.strip() for line in block.splitlines()))
+    done = run(cli, 'info', '--json', str(samples / shown['file']))
+    (printed,) = parse_lines(done)
+    printed['file'] = shown['file']
+    expect(printed == shown, f'the man page shows {shown}, the CLI prints {printed}')
+    print('the man page\'s info --json example is what the CLI prints')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--cli', required=True)
     parser.add_argument('--samples', required=True)
+    parser.add_argument('--manpage', required=True)
     parser.add_argument('work')
     args = parser.parse_args()
     work = pathlib.Path(args.work)
@@ -231,6 +244,7 @@ def main():
         folder = work / test.__name__
         folder.mkdir(parents=True)
         test(args.cli, samples, folder)
+    test_manual_page_example(args.cli, samples, args.manpage)
     shutil.rmtree(work)
 
 

@@ -8,6 +8,7 @@
 #include <initguid.h>
 #include <thumbcache.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
