@@ -71,14 +71,11 @@ void print_positions(std::span<const std::uint8_t> doc, const DerivedPositions& 
 }  // namespace
 
 int run_info(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args = arguments;
-    std::string problem;
-    const bool json = take_flag(args, "--json");
-    const std::optional<std::string> jobs_text = take_value(args, "-j", problem);
-    const CommandArguments parsed = parse_command_arguments(args, false);
-    if (problem.empty()) {
-        problem = parsed.problem;
-    }
+    const TakenArguments taken = take_arguments(arguments, {"-j"}, {"--json"});
+    const CommandArguments& parsed = taken.parsed;
+    const std::string& problem = taken.problem;
+    const bool json = taken.flag("--json");
+    const std::optional<std::string> jobs_text = taken.value("-j");
     if (parsed.help && problem.empty()) {
         out << kInfoUsage;
         return kExitOk;

@@ -51,6 +51,40 @@ std::optional<std::string> take_value(std::vector<std::string>& args, std::strin
     return value;
 }
 
+std::optional<std::string> TakenArguments::value(std::string_view name) const {
+    for (const auto& [key, text] : values) {
+        if (key == name) {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TakenArguments::flag(std::string_view name) const {
+    return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
+TakenArguments take_arguments(std::vector<std::string> args,
+                              std::initializer_list<std::string_view> value_names,
+                              std::initializer_list<std::string_view> flag_names) {
+    TakenArguments taken;
+    for (const std::string_view name : value_names) {
+        if (auto text = take_value(args, name, taken.problem)) {
+            taken.values.emplace_back(std::string(name), std::move(*text));
+        }
+    }
+    for (const std::string_view name : flag_names) {
+        if (take_flag(args, name)) {
+            taken.flags.emplace_back(name);
+        }
+    }
+    taken.parsed = parse_command_arguments(args, false);
+    if (taken.problem.empty()) {
+        taken.problem = taken.parsed.problem;
+    }
+    return taken;
+}
+
 bool names_standard_stream(const std::vector<std::string>& paths) {
     return std::find(paths.begin(), paths.end(), kStandardStream) != paths.end();
 }

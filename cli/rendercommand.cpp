@@ -64,14 +64,11 @@ bool encode_preview_png(const preview::Image& image, std::vector<std::uint8_t>& 
 }  // namespace
 
 int run_render(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args = arguments;
-    std::string problem;
-    const std::optional<std::string> folder = take_value(args, "-d", problem);
-    const std::optional<std::string> jobs_text = take_value(args, "-j", problem);
-    const CommandArguments parsed = parse_command_arguments(args, false);
-    if (problem.empty()) {
-        problem = parsed.problem;
-    }
+    const TakenArguments taken = take_arguments(arguments, {"-d", "-j"});
+    const CommandArguments& parsed = taken.parsed;
+    std::string problem = taken.problem;
+    const std::optional<std::string> folder = taken.value("-d");
+    const std::optional<std::string> jobs_text = taken.value("-j");
     if (parsed.help && problem.empty()) {
         out << kRenderUsage;
         return kExitOk;

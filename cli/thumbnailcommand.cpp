@@ -90,15 +90,12 @@ int write_one(const std::string& track, const std::string& target, int size, std
 }  // namespace
 
 int run_thumbnail(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> args = arguments;
-    std::string problem;
-    const std::optional<std::string> size_text = take_value(args, "-s", problem);
-    const std::optional<std::string> folder = take_value(args, "-d", problem);
-    const std::optional<std::string> jobs_text = take_value(args, "-j", problem);
-    const CommandArguments parsed = parse_command_arguments(args, false);
-    if (problem.empty()) {
-        problem = parsed.problem;
-    }
+    const TakenArguments taken = take_arguments(arguments, {"-s", "-d", "-j"});
+    const CommandArguments& parsed = taken.parsed;
+    std::string problem = taken.problem;
+    const std::optional<std::string> size_text = taken.value("-s");
+    const std::optional<std::string> folder = taken.value("-d");
+    const std::optional<std::string> jobs_text = taken.value("-j");
     if (parsed.help && problem.empty()) {
         out << kThumbnailUsage;
         return kExitOk;

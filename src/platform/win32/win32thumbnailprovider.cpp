@@ -17,6 +17,7 @@
 
 #include "platform/captiontext.h"
 #include "preview/trackthumbnail.h"
+#include "win32comobject.h"
 #include "win32text.h"
 
 namespace rb::platform::win32 {
@@ -184,17 +185,7 @@ private:
 }  // namespace
 
 HRESULT create_thumbnail_provider(REFIID riid, void** object) {
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    *object = nullptr;
-    auto* provider = new (std::nothrow) TrackThumbnailProvider();
-    if (provider == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    const HRESULT hr = provider->QueryInterface(riid, object);
-    provider->Release();
-    return hr;
+    return hand_out_new<TrackThumbnailProvider>(riid, object);
 }
 
 }  // namespace rb::platform::win32

@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <new>
 
+#include "win32comobject.h"
 #include "win32thumbnailprovider.h"
 
 namespace rb::platform::win32 {
@@ -93,13 +93,7 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
     if (!is_our_class(clsid)) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
-    auto* factory = new (std::nothrow) ProviderFactory();
-    if (factory == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    const HRESULT hr = factory->QueryInterface(riid, object);
-    factory->Release();
-    return hr;
+    return hand_out_new<ProviderFactory>(riid, object);
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
