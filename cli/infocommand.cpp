@@ -21,19 +21,12 @@ const char* const kInfoUsage =
     "usage: ringblocker-cli info [--] TRACK\n"
     "       ringblocker-cli info --json [-j N] [--] TRACK [TRACK ...]\n"
     "Prints the header fields, the derived section positions, the object count\n"
-    "per kind and the document length of TRACK, and whether it would load.\n"
+    "per kind and the document length of TRACK when it loads; otherwise why\n"
+    "not, on stderr.\n"
     "--json prints one JSON object per TRACK, each on a line of its own, in the\n"
-    "order given; -j N works N tracks at a time (default: every core).\n"
+    "order given, also for a track that does not load (with the reason);\n"
+    "-j N works N tracks at a time (default: every core).\n"
     "TRACK - reads the track from standard input (once).\n";
-
-// Refuses the arguments with the usage: exit status 2.
-int usage_error(const std::string& problem, std::ostream& err) {
-    if (!problem.empty()) {
-        err << "Problem: " << problem << '\n';
-    }
-    err << kInfoUsage;
-    return kExitUsage;
-}
 
 void print_header(std::span<const std::uint8_t> doc, std::ostream& out) {
     if (doc.size() < layout::kHeaderSize) {
@@ -81,44 +74,43 @@ int run_info(const std::vector<std::string>& arguments, std::ostream& out, std::
         return kExitOk;
     }
     if (!problem.empty()) {
-        return usage_error(problem, err);
+        return usage_error(err, "info", problem);
     }
     if (json) {
         const std::optional<unsigned> jobs =
             jobs_text ? parse_job_count(*jobs_text) : default_job_count();
         if (!jobs) {
-            return usage_error("-j needs a whole number from 1 up", err);
+            return usage_error(err, "info", "-j needs a whole number from 1 up");
         }
         if (parsed.positional.empty()) {
-            return usage_error("", err);
+            return usage_error(err, "info", "TRACK is missing");
         }
         if (std::count(parsed.positional.begin(), parsed.positional.end(), kStandardStream) > 1) {
-            return usage_error("standard input (-) can be read only once", err);
+            return usage_error(err, "info", "standard input (-) can be read only once");
         }
         return run_info_json(parsed.positional, *jobs, out, err);
     }
     if (jobs_text) {
-        return usage_error("-j works with --json", err);
+        return usage_error(err, "info", "-j works with --json");
     }
     if (parsed.positional.size() != 1) {
-        return usage_error("", err);
+        return usage_error(
+            err, "info",
+            parsed.positional.empty() ? "TRACK is missing" : "one TRACK only (or --json)");
     }
     TrackDocument document;
     const bool loads = load_valid_track(document, parsed.positional[0], err);
     const auto doc = document.document();
-    const auto outcome = document.last_load();
-    if (outcome == TrackDocument::LoadOutcome::kNotOpened ||
-        outcome == TrackDocument::LoadOutcome::kTooLarge ||
-        outcome == TrackDocument::LoadOutcome::kNotRegular) {
-        return kExitRefused;  // nothing of the file was read
+    if (!loads) {
+        // The reason is on err; fields of a file that is no track would be
+        // made up.
+        return kExitRefused;
     }
     out << "document length: " << doc.size() << '\n';
     print_header(doc, out);
-    if (loads) {
-        print_positions(doc, document.positions(), out);
-    }
-    out << "loads: " << (loads ? "yes" : "no") << '\n';
-    return loads ? kExitOk : kExitRefused;
+    print_positions(doc, document.positions(), out);
+    out << "loads: yes\n";
+    return kExitOk;
 }
 
 }  // namespace rb::cli

@@ -79,28 +79,30 @@ int run_render(const std::vector<std::string>& arguments, std::ostream& out, std
     } else if (problem.empty() && jobs_text) {
         problem = "-j works with -d";
     }
-    if (!problem.empty() || (!folder && parsed.positional.size() != 2)) {
-        if (!problem.empty()) {
-            err << "Problem: " << problem << '\n';
-        }
-        err << kRenderUsage;
-        return kExitUsage;
+    if (!problem.empty()) {
+        return usage_error(err, "render", problem);
     }
     if (folder) {
         return run_preview_batch(batch, err);
+    }
+    if (parsed.positional.size() < 2) {
+        return usage_error(
+            err, "render",
+            parsed.positional.empty() ? "TRACK and OUT are missing" : "OUT is missing");
+    }
+    if (parsed.positional.size() > 2) {
+        return usage_error(err, "render", "one TRACK and one OUT only (or -d OUTDIR)");
     }
     const std::string& track = parsed.positional[0];
     const std::string& target = parsed.positional[1];
     const bool to_stream = target == kStandardStream;
     const OutputFormat format = to_stream ? OutputFormat::kPng : format_of(target);
     if (format == OutputFormat::kNone) {
-        err << "Problem: " << target << " does not end in .png or .bmp\n" << kRenderUsage;
-        return kExitUsage;
+        return usage_error(err, "render", target + " does not end in .png or .bmp");
     }
     const auto files = platform::make_native_files();
     if (!to_stream && !has_name_before_extension(target, files->path_style())) {
-        err << "Problem: " << target << " has no file name before its extension\n" << kRenderUsage;
-        return kExitUsage;
+        return usage_error(err, "render", target + " has no file name before its extension");
     }
 
     if (!output_stream_usable(target, err)) {

@@ -33,11 +33,7 @@ const char* const kThumbnailUsage =
     "track that is refused is named with the reason and the others are done.\n";
 
 int usage_error(const std::string& problem, std::ostream& err) {
-    if (!problem.empty()) {
-        err << "Problem: " << problem << '\n';
-    }
-    err << kThumbnailUsage;
-    return kExitUsage;
+    return cli::usage_error(err, "thumbnail", problem);
 }
 
 // The value of -s, or none when it is not a size the thumbnail offers.
@@ -111,8 +107,12 @@ int run_thumbnail(const std::vector<std::string>& arguments, std::ostream& out, 
         if (jobs_text) {
             return usage_error("-j works with -d", err);
         }
-        if (parsed.positional.size() != 2) {
-            return usage_error("", err);
+        if (parsed.positional.size() < 2) {
+            return usage_error(
+                parsed.positional.empty() ? "TRACK and OUT are missing" : "OUT is missing", err);
+        }
+        if (parsed.positional.size() > 2) {
+            return usage_error("one TRACK and one OUT only (or -d OUTDIR)", err);
         }
         return write_one(parsed.positional[0], parsed.positional[1], *size, err);
     }
