@@ -51,7 +51,7 @@ bool write_output(FileAccess& files, const std::string& target, std::span<const 
                   std::string& err) {
     const FileResult written = files.replace_file(target, bytes);
     if (written.in_place) {
-        err += target + " saved, but not synced: " + written.error + '\n';
+        err += target + " saved, but " + written.error + '\n';
         return false;
     }
     if (!written.ok) {
