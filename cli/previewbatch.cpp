@@ -55,10 +55,18 @@ std::string prepare_preview_batch(PreviewBatch& batch,
     if (names_standard_stream(batch.tracks)) {
         return "with -d every track is a file (- is not)";
     }
-    OutputNames names = output_names(batch.tracks, batch.folder, batch.extension,
-                                     platform::make_native_files()->path_style());
+    const PathStyle style = platform::make_native_files()->path_style();
+    OutputNames names = output_names(batch.tracks, batch.folder, batch.extension, style);
     batch.targets = std::move(names.targets);
-    return names.problem;
+    if (!names.problem.empty()) {
+        return names.problem;
+    }
+    for (const std::string& target : batch.targets) {
+        if (const auto name_problem = output_name_problem(target, style)) {
+            return *name_problem;
+        }
+    }
+    return {};
 }
 
 int run_preview_batch(const PreviewBatch& batch, std::ostream& err) {

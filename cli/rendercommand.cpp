@@ -104,8 +104,8 @@ int run_render(const std::vector<std::string>& arguments, std::ostream& out, std
     if (!to_stream && !has_name_before_extension(target, files->path_style())) {
         return usage_error(err, "render", target + " has no file name before its extension");
     }
-    if (const auto problem = output_name_problem(target, files->path_style())) {
-        return usage_error(err, "render", *problem);
+    if (const auto name_problem = output_name_problem(target, files->path_style())) {
+        return usage_error(err, "render", *name_problem);
     }
 
     if (!output_stream_usable(target, err)) {

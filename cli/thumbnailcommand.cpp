@@ -114,6 +114,13 @@ int run_thumbnail(const std::vector<std::string>& arguments, std::ostream& out, 
         if (parsed.positional.size() > 2) {
             return usage_error("one TRACK and one OUT only (or -d OUTDIR)", err);
         }
+        const std::string& target = parsed.positional[1];
+        if (target != kStandardStream) {
+            const PathStyle style = platform::make_native_files()->path_style();
+            if (const auto name_problem = output_name_problem(target, style)) {
+                return usage_error(*name_problem, err);
+            }
+        }
         return write_one(parsed.positional[0], parsed.positional[1], *size, err);
     }
     PreviewBatch batch{
