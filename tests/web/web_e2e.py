@@ -516,6 +516,10 @@ def main():
     parser.add_argument("--shots", help="where to leave the manual's picture of the page")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
+    if not os.path.isfile(args.page):
+        print(f"FAILED: there is no page at {args.page} (tools/build-web.sh builds one)",
+              file=sys.stderr)
+        return 1
     tracks = Tracks(args)
     for run_page in (file_run, served_run):
         phase = Phase()
