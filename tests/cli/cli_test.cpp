@@ -275,6 +275,32 @@ TEST(CliNegativeObjectCount, LoadsDrawsNoObjectsAndTakesNoBlock) {
     EXPECT_EQ(negative.entries(), (std::vector<std::string>{"t.bmp", "t.trk"}));
 }
 
+// An info offset in front of the tail: the track draws as the same track
+// with its info section in the tail, and place refuses it in English.
+TEST(CliInfoBeforeTail, DrawsAndTakesNoBlock) {
+    ScratchFolder early;
+    ScratchFolder normal;
+    TrackBuilder b = small_track();
+    Bytes bytes = b.build();
+    write_bytes(normal.file("t.trk"), bytes);
+    write_u32(bytes, 4, static_cast<std::uint32_t>(b.object_table_position()));
+    write_bytes(early.file("t.trk"), bytes);
+
+    for (const ScratchFolder* dir : {&early, &normal}) {
+        const RunResult r = run_cli({"render", dir->file("t.trk"), dir->file("t.bmp")});
+        EXPECT_EQ(r.exit_code, kOk) << r.err;
+    }
+    EXPECT_EQ(read_bytes(early.file("t.bmp")), read_bytes(normal.file("t.bmp")));
+
+    const RunResult place =
+        run_cli({"place", early.file("t.trk"), "100", "100", "-o", early.file("out.trk")});
+    EXPECT_EQ(place.exit_code, kRefused);
+    EXPECT_EQ(place.err, "Problem: info section before the objects' end\n");
+    expect_no_german(place);
+    EXPECT_EQ(early.entries(), (std::vector<std::string>{"t.bmp", "t.trk"}));
+    EXPECT_EQ(read_bytes(early.file("t.trk")), bytes);
+}
+
 TEST(CliPlace, RefusesOffMapPointsAndWritesNothing) {
     ScratchFolder dir;
     write_bytes(dir.file("in.trk"), small_track().build());
