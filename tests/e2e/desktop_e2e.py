@@ -574,6 +574,38 @@ def take_proposed_name(desktop, path, size):
     return open(path, "rb").read()
 
 
+def check_editor_keys(desktop, focus, save_path, first, second, add_block):
+    """The editor keys, with the main window's track holding one unsaved
+    block: Ctrl+S before any save opens the save dialog, whose proposed
+    name (Return) gets first; add_block() places one more, and Ctrl+S
+    writes second to save_path with no dialog; Ctrl+Shift+S and Ctrl+O
+    open the save and the open dialog (both cancelled with Escape). focus()
+    is the X window the keys go to."""
+    keys(desktop, focus(), "ctrl+s")
+    if take_proposed_name(desktop, save_path, len(first)) != first:
+        raise Failure("the first Ctrl+S saved other bytes than place")
+    wait_for("the save dialog to close", lambda: desktop.visible_window("^Save Track$") is None)
+    add_block()
+    keys(desktop, focus(), "ctrl+s")
+    try:
+        wait_for("the second Ctrl+S to write the new bytes",
+                 lambda: open(save_path, "rb").read() == second)
+    except Failure:
+        dialog = desktop.visible_window("^Save Track$")
+        raise Failure("the second Ctrl+S did not write the new bytes"
+                      + (" (it opened the save dialog)" if dialog else ""))
+    if desktop.visible_window("^Save Track$") is not None:
+        raise Failure("the second Ctrl+S opened the save dialog")
+    for sequence, title in (("ctrl+shift+s", "^Save Track$"), ("ctrl+o", "^Datei w")):
+        keys(desktop, focus(), sequence)
+        dialog = wait_for(f"the dialog of {sequence}", lambda: desktop.visible_window(title))
+        keys(desktop, dialog, "Escape")
+        wait_for(f"the dialog of {sequence} to close",
+                 lambda: desktop.visible_window(title) is None)
+    if open(save_path, "rb").read() != second:
+        raise Failure("a cancelled dialog changed the saved file")
+
+
 def expect_clean_exit(desktop, after):
     """The tool ends, after what was done, with status 0."""
     try:
@@ -874,11 +906,12 @@ def main():
         subprocess.run([args.cli, "place", keys_path, str(kx), str(ky), "-o", expected_path],
                        check=True, timeout=WAIT_SECONDS)
         expected = open(expected_path, "rb").read()
-        desktop.move(*screen(*SAVE_BUTTON))
-        desktop.click()
+        subprocess.run([args.cli, "place", keys_path, str(kx), str(ky), str(kx + 1), str(ky),
+                        "-o", expected_path], check=True, timeout=WAIT_SECONDS)
+        expected_two = open(expected_path, "rb").read()
         keys_saved = os.path.join(workdir, "keys_x.trk")
-        if take_proposed_name(desktop, keys_saved, len(expected)) != expected:
-            raise Failure("the block placed by keyboard differs from place at the same pixel")
+        check_editor_keys(desktop, lambda: window, keys_saved, expected, expected_two,
+                          lambda: keys(desktop, window, "Right", "Return"))
         desktop.send_close_request(window)
         expect_clean_exit(desktop, "the second close request")
 

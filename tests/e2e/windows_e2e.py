@@ -32,7 +32,8 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (LAYOUT_DPI, STATUS_LOG, Desktop, Failure,  # noqa: E402
-                         ManualShots, check_hover, check_undo_and_press, colours,
+                         ManualShots, check_editor_keys, check_hover, check_undo_and_press,
+                         colours,
                          differing_pixels, expect_clean_exit, grown, image_pixel, keys,
                          map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
                          report_failure, scaled, take_proposed_name, wait_for,
@@ -424,10 +425,13 @@ def main():
         wine.check(args.cli, "place", windows_path(keys_path), str(kx), str(ky), "-o",
                    windows_path(expected_path))
         expected = open(expected_path, "rb").read()
-        desktop.move(*screen(*SAVE_BUTTON))
-        desktop.click()
-        if save_as_proposed(os.path.dirname(keys_path), expected) != expected:
-            raise Failure("the block placed by keyboard differs from place at the same pixel")
+        wine.check(args.cli, "place", windows_path(keys_path), str(kx), str(ky), str(kx + 1),
+                   str(ky), "-o", windows_path(expected_path))
+        expected_two = open(expected_path, "rb").read()
+        main_window = lambda: desktop.only_window(MAIN)  # noqa: E731
+        check_editor_keys(desktop, main_window,
+                          os.path.join(os.path.dirname(keys_path), "e2etrack_x.trk"), expected,
+                          expected_two, lambda: keys(desktop, main_window(), "Right", "Return"))
         close_by_box(seen)
 
         # At other densities: the window grown, the image the same.

@@ -107,7 +107,7 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
     auto* close_shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     QObject::connect(close_shortcut, &QShortcut::activated, this,
                      [this] { events_.push({shell::kEventCloseRequest}); });
-    // Undo and redo, whatever has the focus in the window.
+    // Undo, redo and the editor keys, whatever has the focus in the window.
     const auto key_event = [this](QKeySequence keys, int number) {
         auto* shortcut = new QShortcut(keys, this);
         QObject::connect(shortcut, &QShortcut::activated, this,
@@ -116,6 +116,9 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
     key_event(QKeySequence(Qt::CTRL | Qt::Key_Z), shell::kEventUndo);
     key_event(QKeySequence(Qt::CTRL | Qt::Key_Y), shell::kEventRedo);
     key_event(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), shell::kEventRedo);
+    key_event(QKeySequence(Qt::CTRL | Qt::Key_O), shell::kEventOpenKey);
+    key_event(QKeySequence(Qt::CTRL | Qt::Key_S), shell::kEventSaveKey);
+    key_event(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), shell::kEventSaveAsKey);
     setWindowTitle(from_utf8(spec.title));
     setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     setFont(control_font());

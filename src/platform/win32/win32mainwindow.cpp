@@ -59,15 +59,29 @@ constexpr WORD kShellKeys[][2] = {
     {shell::kKeyDown, VK_DOWN}, {shell::kKeyReturn, VK_RETURN},
 };
 
+// Undo, redo and the editor keys, whatever has the focus in the window:
+// the modifiers, the virtual key and the shell's event.
+struct ControlKey {
+    BYTE modifiers;
+    WORD key;
+    int event;
+};
+constexpr ControlKey kControlKeys[] = {
+    {FCONTROL, 'Z', shell::kEventUndo},          {FCONTROL, 'Y', shell::kEventRedo},
+    {FCONTROL | FSHIFT, 'Z', shell::kEventRedo}, {FCONTROL, 'O', shell::kEventOpenKey},
+    {FCONTROL, 'S', shell::kEventSaveKey},       {FCONTROL | FSHIFT, 'S', shell::kEventSaveAsKey},
+};
+constexpr WORD kControlKeyCount = static_cast<WORD>(std::size(kControlKeys));
+
 HACCEL tab_accelerators() {
     std::vector<ACCEL> keys = {
         {FVIRTKEY, VK_TAB, MainWindow::kCommandNextButton},
         {FVIRTKEY | FSHIFT, VK_TAB, MainWindow::kCommandPreviousButton},
-        // Undo and redo, whatever has the focus in the window.
-        {FVIRTKEY | FCONTROL, 'Z', MainWindow::kCommandUndo},
-        {FVIRTKEY | FCONTROL, 'Y', MainWindow::kCommandRedo},
-        {FVIRTKEY | FCONTROL | FSHIFT, 'Z', MainWindow::kCommandRedo},
     };
+    for (WORD i = 0; i < kControlKeyCount; ++i) {
+        keys.push_back({static_cast<BYTE>(FVIRTKEY | kControlKeys[i].modifiers),
+                        kControlKeys[i].key, static_cast<WORD>(MainWindow::kCommandShellKeys + i)});
+    }
     for (const auto& [key, vk] : kShellKeys) {
         const auto command = static_cast<WORD>(MainWindow::kCommandKeys + 2 * key);
         keys.push_back({FVIRTKEY, vk, command});
@@ -322,10 +336,9 @@ void MainWindow::command(WPARAM wparam, LPARAM lparam) {
                    id <= kCommandKeys + 2 * shell::kKeyReturn + 1) {
             const int offset = id - kCommandKeys;
             events_.push_key(offset / 2, offset % 2 == 1);
-        } else if (code == kFromAccelerator && id == kCommandUndo) {
-            events_.push({shell::kEventUndo});
-        } else if (code == kFromAccelerator && id == kCommandRedo) {
-            events_.push({shell::kEventRedo});
+        } else if (code == kFromAccelerator && id >= kCommandShellKeys &&
+                   id < kCommandShellKeys + kControlKeyCount) {
+            events_.push({kControlKeys[id - kCommandShellKeys].event});
         }
         return;
     }

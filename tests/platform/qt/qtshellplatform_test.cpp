@@ -213,11 +213,14 @@ TEST_F(QtPlatformTest, ShiftTabFromNoFocusGoesToSaveAndSpacePressesTheFocusedBut
     EXPECT_EQ(drain(), std::vector<PolledEvent>{control_event(shell::kLoadButton, 0)});
 }
 
-TEST_F(QtPlatformTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
+// Undo, redo and the editor keys, each with exactly its modifiers.
+TEST_F(QtPlatformTest, ControlKeysAreEventsWhereverTheFocusIs) {
     window->activateWindow();
     QCoreApplication::processEvents();
-    const PolledEvent undo{shell::kEventUndo};
-    const PolledEvent redo{shell::kEventRedo};
+    const std::vector<PolledEvent> expected = {
+        {shell::kEventUndo},    {shell::kEventRedo},    {shell::kEventRedo},
+        {shell::kEventOpenKey}, {shell::kEventSaveKey}, {shell::kEventSaveAsKey},
+    };
     for (QWidget* focus : {static_cast<QWidget*>(nullptr), control<QWidget>(shell::kLoadButton),
                            control<QWidget>(shell::kSaveButton)}) {
         if (focus) {
@@ -226,10 +229,19 @@ TEST_F(QtPlatformTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
         press_key(Qt::Key_Z, Qt::ControlModifier);
         press_key(Qt::Key_Y, Qt::ControlModifier);
         press_key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        press_key(Qt::Key_O, Qt::ControlModifier);
+        press_key(Qt::Key_S, Qt::ControlModifier);
+        press_key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         std::vector<PolledEvent> got = drain();
         std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
-        EXPECT_EQ(got, (std::vector<PolledEvent>{undo, redo, redo}));
+        EXPECT_EQ(got, expected);
     }
+    for (const int alone : {Qt::Key_Z, Qt::Key_O, Qt::Key_S}) {
+        press_key(alone);
+    }
+    std::vector<PolledEvent> got = drain();
+    std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
+    EXPECT_EQ(got, std::vector<PolledEvent>{}) << "Z, O and S alone are no events";
 }
 
 TEST_F(QtPlatformTest, ADoubleClickOnAButtonPressesItOnce) {

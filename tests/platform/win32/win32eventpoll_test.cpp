@@ -178,18 +178,26 @@ TEST_F(EventPollTest, AltF4IsACloseRequestWhereverTheFocusIs) {
     EXPECT_TRUE(IsWindowVisible(main));
 }
 
-TEST_F(EventPollTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
-    const PolledEvent undo{shell::kEventUndo};
-    const PolledEvent redo{shell::kEventRedo};
+// Undo, redo and the editor keys, each with exactly its modifiers.
+TEST_F(EventPollTest, ControlKeysAreEventsWhereverTheFocusIs) {
+    const std::vector<PolledEvent> expected = {
+        {shell::kEventUndo},    {shell::kEventRedo},    {shell::kEventRedo},
+        {shell::kEventOpenKey}, {shell::kEventSaveKey}, {shell::kEventSaveAsKey},
+    };
     for (const HWND focus : {main, control(shell::kLoadButton), control(shell::kSaveButton)}) {
         SetFocus(focus);
         key('Z', {VK_CONTROL});
         key('Y', {VK_CONTROL});
         key('Z', {VK_CONTROL, VK_SHIFT});
-        EXPECT_EQ(settle(), (std::vector<PolledEvent>{undo, redo, redo}));
+        key('O', {VK_CONTROL});
+        key('S', {VK_CONTROL});
+        key('S', {VK_CONTROL, VK_SHIFT});
+        EXPECT_EQ(settle(), expected);
     }
-    key('Z');
-    EXPECT_EQ(settle(), std::vector<PolledEvent>{}) << "Z alone is no undo";
+    for (const WORD alone : {'Z', 'O', 'S'}) {
+        key(alone);
+    }
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{}) << "Z, O and S alone are no events";
 }
 
 TEST_F(EventPollTest, ADoubleClickOnAButtonPressesItOnce) {
