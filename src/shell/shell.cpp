@@ -191,7 +191,9 @@ void Shell::save_track(bool again) {
 }
 
 void Shell::load_path(const std::string& path) {
-    open_track(path);
+    // Spelt as the open dialog spells it, so that the save dialog starts
+    // in its folder and proposes its name as for the same choice there.
+    open_track(platform_.dialog_spelling(path));
 }
 
 void Shell::open_track(const std::optional<std::string>& given) {

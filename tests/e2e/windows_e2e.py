@@ -144,10 +144,10 @@ def main():
         if (reference.width, reference.height) != (512, 560):
             raise Failure(f"render gave {reference.width} x {reference.height}")
 
-        def start_tool(*tool_args):
+        def start_tool(*tool_args, cwd=workdir):
             desktop.app_log = os.path.join(workdir, "ringblocker.log")
             with open(desktop.app_log, "wb") as log:
-                desktop.app = subprocess.Popen([args.wine, args.app, *tool_args], cwd=workdir,
+                desktop.app = subprocess.Popen([args.wine, args.app, *tool_args], cwd=cwd,
                                                env=desktop.env, stdin=subprocess.DEVNULL,
                                                stdout=log, stderr=subprocess.STDOUT)
 
@@ -428,11 +428,80 @@ def main():
         wine.check(args.cli, "place", windows_path(keys_path), str(kx), str(ky), str(kx + 1),
                    str(ky), "-o", windows_path(expected_path))
         expected_two = open(expected_path, "rb").read()
-        main_window = lambda: desktop.only_window(MAIN)  # noqa: E731
+        # Wine may map the window anew after a dialog closes: looked up
+        # until it is there again.
+        main_window = lambda: wait_for(  # noqa: E731
+            "the main window", lambda: desktop.only_window(MAIN))
         check_editor_keys(desktop, main_window,
                           os.path.join(os.path.dirname(keys_path), "e2etrack_x.trk"), expected,
                           expected_two, lambda: keys(desktop, main_window(), "Right", "Return"))
         close_by_box(seen)
+
+        # Paths as a command line or "Open with" may give them: with slashes,
+        # relative to the current folder, a UNC path (Wine's unc folder in
+        # the prefix names \\rbhost\tracks). The save dialog then starts in
+        # the track's folder and proposes its "_x" name, as after the open
+        # dialog: Return saves it there.
+        forms_root = os.path.join(workdir, "forms")
+        c_folder = os.path.join(prefix, "drive_c", "rbforms")
+        unc_host = os.path.join(prefix, "dosdevices", "unc", "rbhost")
+        for folder in ("slash", "up/sub", "down/sub", "unc"):
+            os.makedirs(os.path.join(forms_root, folder))
+        os.makedirs(c_folder, exist_ok=True)
+        os.makedirs(unc_host, exist_ok=True)
+        os.symlink(os.path.join(forms_root, "unc"), os.path.join(unc_host, "tracks"))
+        try:
+            # The path given, the current folder, the track's folder (each
+            # its own, so that no save finds the file of another), and
+            # whether the dialog shows that folder: Wine's dialog does not
+            # open a UNC folder (it starts in the current one), so there
+            # only the proposed name is checked, and the dialog cancelled.
+            forms = (
+                ("C:/rbforms/e2etrack.trk", workdir, c_folder, True),
+                (windows_path(forms_root).replace("\\", "/") + "/slash/e2etrack.trk", workdir,
+                 os.path.join(forms_root, "slash"), True),
+                ("..\\e2etrack.trk", os.path.join(forms_root, "up", "sub"),
+                 os.path.join(forms_root, "up"), True),
+                ("sub/e2etrack.trk", os.path.join(forms_root, "down"),
+                 os.path.join(forms_root, "down", "sub"), True),
+                ("//rbhost/tracks/e2etrack.trk", workdir, os.path.join(forms_root, "unc"), False),
+            )
+            for given, cwd, folder, opens_folder in forms:
+                shutil.copyfile(track_path, os.path.join(folder, "e2etrack.trk"))
+                start_tool(given, cwd=cwd)
+                wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+                seen = wait_for("the probe to find the window",
+                                lambda: probe(wine, args.probe, TITLE))
+                try:
+                    wait_for(f"{given}: the track shown", lambda: desktop.shot(MAIN).crop(
+                        px0, py0, 512, 560).rows == image_96.rows)
+                except Failure:
+                    raise Failure(f"{given}: the track is not shown as after the open dialog")
+                keys(desktop, main_window(), "ctrl+shift+s")
+                dialog = wait_for(f"{given}: the save dialog",
+                                  lambda: desktop.visible_window(f"^{SAVE_TITLE}$"))
+                try:
+                    proposed = wait_for(f"{given}: the proposed name",
+                                        lambda: (probe(wine, args.probe, "--name-box",
+                                                       SAVE_TITLE) or {}).get("name-box"),
+                                        seconds=5)
+                except Failure:
+                    proposed = ""
+                if proposed != "e2etrack_x.trk":
+                    raise Failure(f"{given}: the save dialog proposed {proposed!r}")
+                if opens_folder:
+                    keys(desktop, dialog, "Return")
+                    saved_form = os.path.join(folder, "e2etrack_x.trk")
+                    wait_for(f"{given}: the save in the track's folder",
+                             lambda: os.path.exists(saved_form)
+                             and open(saved_form, "rb").read() == track)
+                else:
+                    keys(desktop, dialog, "Escape")
+                wait_for(f"{given}: the save dialog to close",
+                         lambda: desktop.visible_window(f"^{SAVE_TITLE}$") is None)
+                close_by_box(seen)
+        finally:
+            os.unlink(os.path.join(unc_host, "tracks"))
 
         # At other densities: the window grown, the image the same.
         for dpi in DENSITIES:
