@@ -7,13 +7,40 @@
 // double click (3) is not another click; the held left button moving past
 // the drag distance reports a drag (14002) once per press. The left
 // button's events carry where it went down. A push button's second press
-// of a double click presses nothing: one press, one click. A backend only
-// translates its messages into these calls. No failure.
+// of a double click presses nothing: one press, one click. A press is the
+// second press of a double click only when the press before it went to the
+// same control with no modal dialog or box in between (PressPairing); any
+// other is a first press, whatever the window system calls it. A backend
+// only translates its messages into these calls. No failure.
 #pragma once
 
 #include "eventqueue.h"
 
 namespace rb::shell {
+
+// Which presses the window system calls the second press of a double click
+// are one, for all controls of a window: the press before it went to the
+// same control, and no modal dialog or box was shown since. (Qt pairs
+// presses by time and place alone, also across a dialog that the first
+// press opened.)
+class PressPairing {
+public:
+    // A first press on control.
+    void first_press(int control) { last_press_ = control; }
+    // A press on control that the system calls a second press: true when
+    // it is one; false when it is to be taken as a first press.
+    bool second_press(int control) {
+        const bool paired = last_press_ == control;
+        last_press_ = control;
+        return paired;
+    }
+    // A modal dialog or box came up: the next press is a first press.
+    void dialog_shown() { last_press_ = kNoPress; }
+
+private:
+    static constexpr int kNoPress = -1;  // no control has this number
+    int last_press_ = kNoPress;
+};
 
 enum class PointerButton { kLeft, kRight, kOther };
 

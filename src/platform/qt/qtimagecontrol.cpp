@@ -35,8 +35,9 @@ QImage wrap(const preview::Image& image) {
 
 }  // namespace
 
-ImageControl::ImageControl(int number, shell::EventQueue& events, QWidget* parent)
-    : QWidget(parent), input_(number, events) {
+ImageControl::ImageControl(int number, shell::EventQueue& events, shell::PressPairing& pairing,
+                           QWidget* parent)
+    : QWidget(parent), input_(number, events), number_(number), pairing_(pairing) {
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -133,14 +134,19 @@ QPoint ImageControl::image_point(const QMouseEvent& event) const {
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {
     const QPoint at = image_point(*event);
+    pairing_.first_press(number_);
     input_.press(button_of(*event), at.x(), at.y());
 }
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends the second press of a double click here instead of to
-    // mousePressEvent.
+    // mousePressEvent, also after a dialog: the rule says what it is.
     const QPoint at = image_point(*event);
-    input_.double_press(button_of(*event), at.x(), at.y());
+    if (pairing_.second_press(number_)) {
+        input_.double_press(button_of(*event), at.x(), at.y());
+    } else {
+        input_.press(button_of(*event), at.x(), at.y());
+    }
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event) {

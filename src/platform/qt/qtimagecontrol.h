@@ -25,7 +25,9 @@ namespace rb::platform::qt {
 
 class ImageControl final : public QWidget {
 public:
-    ImageControl(int number, shell::EventQueue& events, QWidget* parent);
+    // pairing: the window's, which says which of Qt's double presses are one.
+    ImageControl(int number, shell::EventQueue& events, shell::PressPairing& pairing,
+                 QWidget* parent);
 
     void show_image(const preview::Image* image);
     // The image shown has changed only inside changed: only that part is
@@ -50,6 +52,8 @@ private:
 
     // What the presses mean is the shell's rule; Qt's events only feed it.
     shell::ControlInput input_;
+    int number_;
+    shell::PressPairing& pairing_;
     const preview::Image* image_ = nullptr;
     std::optional<preview::Image> grown_;
     int grown_dpi_ = shell::kLayoutDpi;  // what the pixels shown were made for

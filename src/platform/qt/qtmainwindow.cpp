@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
@@ -76,15 +77,37 @@ std::optional<std::string> dropped_path(const QMimeData& mime) {
 }
 
 // One press, one click: Qt's push button takes the second press of a double
-// click for a press of its own and would click twice.
+// click for a press of its own and would click twice, so a second press
+// presses nothing. What Qt calls a second press but the pairing rule does
+// not (the press before it went elsewhere, or a dialog came in between)
+// is handed to the button as the first press it is.
 class SecondPressIgnored final : public QObject {
 public:
-    using QObject::QObject;
+    SecondPressIgnored(int control, shell::PressPairing& pairing, QObject* parent)
+        : QObject(parent), control_(control), pairing_(pairing) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::MouseButtonDblClick;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pairing_.first_press(control_);
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        if (!pairing_.second_press(control_)) {
+            const auto* second = static_cast<QMouseEvent*>(event);
+            QMouseEvent first(QEvent::MouseButtonPress, second->position(),
+                              second->globalPosition(), second->button(), second->buttons(),
+                              second->modifiers());
+            QCoreApplication::sendEvent(watched, &first);
+        }
+        return true;
     }
+
+private:
+    int control_;
+    shell::PressPairing& pairing_;
 };
 
 QRect to_qrect(const shell::Rect& r) {
@@ -140,7 +163,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             break;
         }
         case shell::ControlKind::kImage: {
-            auto* image = new ImageControl(spec.number, events_, this);
+            auto* image = new ImageControl(spec.number, events_, pairing_, this);
             images_[spec.number] = image;
             control = image;
             break;
@@ -157,7 +180,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             button->setFocusPolicy(Qt::ClickFocus);
             // A focused button would take the arrows as focus moves.
             button->installEventFilter(this);
-            button->installEventFilter(new SecondPressIgnored(button));
+            button->installEventFilter(new SecondPressIgnored(number, pairing_, button));
             buttons_.push_back(button);
             control = button;
             break;
@@ -262,6 +285,15 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // A modal dialog or box over the window: the next press is a first
+    // press, however soon it follows the one before.
+    if (event->type() == QEvent::WindowBlocked) {
+        pairing_.dialog_shown();
+    }
+    return QWidget::event(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
