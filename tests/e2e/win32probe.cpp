@@ -5,6 +5,9 @@
 //   win32probe TITLE
 //     window L T R B        the outer rectangle, screen coordinates
 //     client X Y W H        the client area's screen origin and its size
+//     work-area L T R B     the work area of the window's monitor
+//     monitor L T R B       that monitor's rectangle
+//     dpi N                 the window's density as the system says it
 //     close X Y             a screen point on the close box (WM_NCHITTEST)
 //     style S exstyle E     the window's styles, hexadecimal
 //     focus N               the control number of the focused child, 0 for none
@@ -12,6 +15,12 @@
 //     text-N TEXT           a static child's text, its line ends as " | "
 //   win32probe --name-box TITLE
 //     name-box TEXT         what the file dialog's file-name box holds
+//   win32probe --set-work-area L T R B
+//     makes that the primary monitor's work area, as a taskbar of that
+//     size would, and tells every window (WM_SETTINGCHANGE)
+//   win32probe --desktop NAME ...
+//     the same in the desktop of that name (a Wine virtual desktop, whose
+//     windows the default desktop does not see)
 // Exit status 0 found, 1 not found, 2 usage.
 #include <windows.h>
 
@@ -93,6 +102,15 @@ int describe_window(HWND window) {
     ClientToScreen(window, &origin);
     std::printf("window %ld %ld %ld %ld\n", outer.left, outer.top, outer.right, outer.bottom);
     std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& w = monitor.rcWork;
+        const RECT& m = monitor.rcMonitor;
+        std::printf("work-area %ld %ld %ld %ld\n", w.left, w.top, w.right, w.bottom);
+        std::printf("monitor %ld %ld %ld %ld\n", m.left, m.top, m.right, m.bottom);
+    }
+    std::printf("dpi %u\n", GetDpiForWindow(window));
     POINT close{};
     if (find_close_box(window, outer, origin, close)) {
         // A few pixels in from the edge found, well inside the box.
@@ -128,9 +146,23 @@ int describe_name_box(HWND dialog) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc >= 3 && std::wstring(argv[1]) == L"--desktop") {
+        // Before the thread has any window: then it may change desktops.
+        HDESK desktop = OpenDesktopW(argv[2], 0, FALSE, GENERIC_ALL);
+        if (!desktop || !SetThreadDesktop(desktop)) {
+            std::fputs("win32probe: no such desktop\n", stderr);
+            return 1;
+        }
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc == 6 && std::wstring(argv[1]) == L"--set-work-area") {
+        RECT work{_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5])};
+        return SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, SPIF_SENDCHANGE) ? 0 : 1;
+    }
     const bool name_box = argc == 3 && std::wstring(argv[1]) == L"--name-box";
     if (argc != 2 && !name_box) {
-        std::fputs("usage: win32probe [--name-box] TITLE\n", stderr);
+        std::fputs("usage: win32probe [--desktop NAME] [--name-box] TITLE\n", stderr);
         return 2;
     }
     // Aware of every monitor's density, as the tool is: the system then

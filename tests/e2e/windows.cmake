@@ -28,3 +28,18 @@ add_test(NAME WindowsDesktopEndToEnd
 # take the same lock). The script gives up by itself before the timeout and
 # ends the tool on every way out.
 set_tests_properties(WindowsDesktopEndToEnd PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_display)
+
+# The window on laptop screens: Wine virtual desktops of 1366 x 768,
+# 1920 x 1080 and 2560 x 1440 at LogPixels 96, 120, 144 and 192, the scale
+# and place chosen against the work area, and the table of what was found
+# (window-fit-table.md in the build folder).
+add_test(NAME WindowsWindowFit
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/windows_fit.py
+        --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+        --app $<TARGET_FILE:ringblocker>
+        --cli $<TARGET_FILE:ringblocker-cli>
+        --probe $<TARGET_FILE:win32probe>
+        --samples ${PROJECT_SOURCE_DIR}/samples
+        --keep ${CMAKE_CURRENT_BINARY_DIR}
+        --table ${CMAKE_CURRENT_BINARY_DIR}/window-fit-table.md)
+set_tests_properties(WindowsWindowFit PROPERTIES TIMEOUT 660 RESOURCE_LOCK wine_display)
