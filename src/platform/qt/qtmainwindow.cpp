@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <algorithm>
 #include <optional>
@@ -19,8 +20,10 @@
 #include "qtimagecontrol.h"
 #include "qtstatictext.h"
 #include "qttext.h"
+#include "shell/dpiscale.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
+#include "shell/windowfit.h"
 
 namespace rb::platform::qt {
 
@@ -147,9 +150,18 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
     setFont(control_font());
     // A fixed size: the window can be moved and closed, not resized.
     setFixedSize(spec.client_width, spec.client_height);
-    // A window's position is that of its frame's outer corner.
-    move(spec.screen_x, spec.screen_y);
+    // A window's position is that of its frame's outer corner: at (10, 10)
+    // of the screen's work area, moved up and left as far as the window
+    // needs. Qt chooses the scale itself (its device pixel ratio, from the
+    // screen or QT_SCALE_FACTOR), so only the place follows the fitting
+    // rule, in Qt's device-independent pixels; the frame a window manager
+    // adds is not known before the window is shown.
+    place_on_work_area(std::nullopt);
     show();
+    if (QScreen* shown_on = screen()) {
+        QObject::connect(shown_on, &QScreen::availableGeometryChanged, this,
+                         [this] { place_on_work_area(pos()); });
+    }
 }
 
 void MainWindow::create_control(const shell::ControlSpec& spec) {
@@ -285,6 +297,23 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MainWindow::place_on_work_area(std::optional<QPoint> wanted) {
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) {
+        move(shell::kMainWindow.screen_x, shell::kMainWindow.screen_y);
+        return;
+    }
+    const QRect work = on->availableGeometry();
+    const shell::Rect area{work.x(), work.y(), work.width(), work.height()};
+    const shell::FrameSize frame{frameGeometry().width() - width(),
+                                 frameGeometry().height() - height()};
+    const shell::WindowFit fit =
+        wanted ? shell::fit_window(width(), height(), frame, area, shell::kLayoutDpi, wanted->x(),
+                                   wanted->y())
+               : shell::fit_opening_window(width(), height(), frame, area, shell::kLayoutDpi);
+    move(fit.outer.x, fit.outer.y);
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,9 @@ protected:
 private:
     // The image control with this number; null when none was made.
     ImageControl* image_control(int control) const;
+    // Moves the window to the corner the fitting rule gives on its
+    // screen's work area: (10, 10) of it on opening, else wanted.
+    void place_on_work_area(std::optional<QPoint> wanted);
     // Queues a key the shell reads; false for any other key.
     bool queue_key(const QKeyEvent& event);
 
