@@ -8,8 +8,11 @@ same track, hover and see the red disk and the coordinates, click to place
 a block, save under the proposed "_x" name, check the saved records, and
 close the window the way its close box does. Then once more with a track
 named on the command line: the preview without a dialog, the disk moved
-by the arrow keys from the map's centre, Return to place, and the saved
-bytes against `ringblocker-cli place` at the same pixel. Last, at Qt scale
+by the arrow keys from the map's centre, Return to place, and the editor
+keys: the first Ctrl+S through the save dialog, the bytes against
+`ringblocker-cli place` at the same pixel, one more block and Ctrl+S again
+with no dialog, the file then holding place's bytes for both pixels;
+Ctrl+Shift+S and Ctrl+O opening their dialogs. Last, at Qt scale
 factors of 1, 1.25, 1.5 and 2: the window grown, the whole image on screen
 the render grown by nearest neighbour (caption included), the disk and a
 click's mark and block at the image pixel shown under the pointer. Every

@@ -11,13 +11,17 @@ that places a block, a save under the proposed "_x" name whose bytes must
 equal ringblocker-cli.exe place at the same pixel, and the close box, after
 which the tool must end with status 0. Then with the track named on the
 command line: placed by the arrow keys and Return, against place at that
-pixel; and at 120, 144 and 192 dpi (the prefix's LogPixels, which Wine reads
-as each program starts): the client size and every control grown by
-dpi / 96, the preview the 96-dpi one grown by nearest neighbour (caption
-included), the coordinates of the image pixel under the pointer at known
-screen points and the preview with the disk there grown the same way, a
-click's block against place at that pixel, and the CLI's
-render byte for byte the same at 192 dpi as at 96. Every wait polls with a
+pixel, and the editor keys (Ctrl+S through the dialog, then again without
+one, Ctrl+Shift+S, Ctrl+O); a track path given as C:/..., Z:/...,
+..\\x.trk, sub/x.trk and //host/share/x.trk, after which the save dialog
+proposes the "_x" name in the track's folder (for the UNC path, whose folder
+Wine's dialog does not open, the name only); and at 120, 144 and 192 dpi
+(the prefix's LogPixels, which Wine reads as each program starts): the
+client size and every control grown by dpi / 96, the preview the 96-dpi one
+grown by nearest neighbour (caption included), the coordinates of the image
+pixel under the pointer at known screen points and the preview with the disk
+there grown the same way, a click's block against place at that pixel, and
+the CLI's render byte for byte the same at 192 dpi as at 96. Every wait polls with a
 deadline; the tool is ended on every way out, and LogPixels is 96 again.
 """
 
