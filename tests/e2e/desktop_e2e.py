@@ -497,6 +497,16 @@ def map_shows(desktop, window, preview_at, reference, marks):
     return probe
 
 
+def map_equals(desktop, window, preview_at, reference):
+    """A probe: the shot when the whole map shows reference's map, else
+    None."""
+    def probe():
+        shot = desktop.shot(window)
+        wrong = differing_pixels(shot, reference, *preview_at, MAP_SIDE, MAP_SIDE)
+        return shot if not wrong else None
+    return probe
+
+
 def check_undo_and_press(desktop, window, focus, reference, preview_at, screen, mark):
     """Undo and redo with the save button holding the focus: the mark at
     mark (preview pixels) goes and comes back with each key. Then a press
@@ -607,6 +617,32 @@ def check_editor_keys(desktop, focus, save_path, first, second, add_block):
                  lambda: desktop.visible_window(title) is None)
     if open(save_path, "rb").read() != second:
         raise Failure("a cancelled dialog changed the saved file")
+
+
+def with_info_before_tail(track):
+    """The track with its info offset pointing at its object count: in
+    front of the tail, where no block can go in behind it."""
+    table, _ = object_table(track)
+    return track[:4] + struct.pack("<I", table) + track[8:]
+
+
+def check_no_block_placed(desktop, window, focus, reference, preview_at, map_point, off_map,
+                          save_path, track):
+    """On a track whose info offset lies before its tail (shown as
+    reference, its map at preview_at in the window's shots): a click on the
+    map leaves no mark, and Ctrl+S (through the save dialog, as the first
+    save) writes the loaded bytes unchanged. map_point(x, y) is the screen
+    point of map pixel (x, y), off_map one beside the map."""
+    desktop.move(*map_point(200, 200))
+    wait_for("the disk at (200, 200)", map_shows(desktop, window, preview_at, reference,
+                                                 {(200, 200): True}))
+    desktop.click()
+    desktop.move(*off_map)
+    wait_for("the map without a mark after the click",
+             map_shows(desktop, window, preview_at, reference, {(200, 200): False}))
+    keys(desktop, focus(), "ctrl+s")
+    if take_proposed_name(desktop, save_path, len(track)) != track:
+        raise Failure("the track whose info offset lies before its tail was not saved unchanged")
 
 
 def expect_clean_exit(desktop, after):
@@ -917,6 +953,26 @@ def main():
                           lambda: keys(desktop, window, "Right", "Return"))
         desktop.send_close_request(window)
         expect_clean_exit(desktop, "the second close request")
+
+        # A track whose info offset lies before its tail: shown as rendered,
+        # a click places nothing, a save writes it unchanged.
+        early_path = os.path.join(workdir, "early.trk")
+        early = with_info_before_tail(track)
+        with open(early_path, "wb") as out:
+            out.write(early)
+        early_bmp = os.path.join(workdir, "early.bmp")
+        subprocess.run([args.cli, "render", early_path, early_bmp], check=True,
+                       timeout=WAIT_SECONDS, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        early_reference = read_bmp(early_bmp)
+        desktop.start_app(args.app, workdir, "early.trk")
+        window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+        wait_for("the early-info track to match its render",
+                 map_equals(desktop, window, (px0, py0), early_reference))
+        check_no_block_placed(desktop, window, lambda: window, early_reference, (px0, py0),
+                              lambda x, y: screen(px0 + x, py0 + y), screen(540, 700),
+                              os.path.join(workdir, "early_x.trk"), early)
+        desktop.send_close_request(window)
+        expect_clean_exit(desktop, "the close request of the early-info track")
 
         # Where Qt scales the window: the window grown, the image the same,
         # grown by nearest neighbour from the screen pixel the preview

@@ -36,8 +36,8 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (LAYOUT_DPI, STATUS_LOG, Desktop, Failure,  # noqa: E402
-                         ManualShots, check_editor_keys, check_hover, check_undo_and_press,
-                         colours,
+                         ManualShots, check_editor_keys, check_hover, check_no_block_placed,
+                         check_undo_and_press, colours, map_equals, with_info_before_tail,
                          differing_pixels, expect_clean_exit, grown, image_pixel, keys,
                          map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
                          report_failure, scaled, take_proposed_name, wait_for,
@@ -439,6 +439,27 @@ def main():
         check_editor_keys(desktop, main_window,
                           os.path.join(os.path.dirname(keys_path), "e2etrack_x.trk"), expected,
                           expected_two, lambda: keys(desktop, main_window(), "Right", "Return"))
+        close_by_box(seen)
+
+        # A track whose info offset lies before its tail: shown as rendered,
+        # a click places nothing, a save writes it unchanged.
+        os.makedirs(os.path.join(workdir, "early"))
+        early_path = os.path.join(workdir, "early", "early.trk")
+        early = with_info_before_tail(track)
+        with open(early_path, "wb") as out:
+            out.write(early)
+        early_bmp = os.path.join(workdir, "early.bmp")
+        wine.check(args.cli, "render", windows_path(early_path), windows_path(early_bmp))
+        early_reference = read_bmp(early_bmp)
+        start_tool(windows_path(early_path))
+        wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+        seen = wait_for("the probe to find the window", lambda: probe(wine, args.probe, TITLE))
+        wait_for("the early-info track to match its render",
+                 map_equals(desktop, MAIN, (px0, py0), early_reference))
+        check_no_block_placed(desktop, MAIN, main_window, early_reference, (px0, py0),
+                              lambda x, y: screen(PREVIEW_AT[0] + x, PREVIEW_AT[1] + y),
+                              screen(540, 700), os.path.join(workdir, "early", "early_x.trk"),
+                              early)
         close_by_box(seen)
 
         # Paths as a command line or "Open with" may give them: with slashes,
