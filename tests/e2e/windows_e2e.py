@@ -112,33 +112,65 @@ def probe(wine, probe_exe, *args):
     return found
 
 
-def main():
-    parser = argparse.ArgumentParser()
+def open_session(parser, what, folder_prefix, overall_seconds):
+    """The arguments every Windows script takes (--wine, --app, --cli,
+    --probe, --samples, --keep; paths made absolute) with parser's own, the
+    time limit, and the run's work folder, Desktop and Wine in the prefix
+    and display of tools/test-windows.sh: (args, workdir, desktop, wine),
+    or None, said on stderr, without them."""
     for name in ("wine", "app", "cli", "probe", "samples"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
-    parser.add_argument("--manual-shots", default="",
-                        help="a folder for the manual's pictures (none: they are not written)")
     args = parser.parse_args()
     for name in ("wine", "app", "cli", "probe", "samples", "keep"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
-    manual = ManualShots(args.manual_shots and os.path.abspath(args.manual_shots), "windows")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
-    signal.alarm(OVERALL_SECONDS)
-
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {overall_seconds} s"))
+    signal.alarm(overall_seconds)
     prefix = os.environ.get("WINEPREFIX", "")
     if not os.path.exists(os.path.join(prefix, ".rb-ready")) or not os.environ.get("DISPLAY"):
-        print("windows e2e: no test prefix or display; run it through tools/test-windows.sh",
+        print(f"{what}: no test prefix or display; run it through tools/test-windows.sh",
               file=sys.stderr)
-        return 1
-
-    workdir = tempfile.mkdtemp(prefix="ringblocker-win-e2e-")
+        return None
+    workdir = tempfile.mkdtemp(prefix=folder_prefix)
     desktop = Desktop(workdir)
     desktop.env = dict(os.environ)
-    wine = Wine(args.wine, desktop.env)
-    window = None
+    return args, workdir, desktop, Wine(args.wine, desktop.env)
+
+
+def run_reported(desktop, wine, name, workdir, keep, run):
+    """Runs run() and gives its exit status: on a failure, 1 with the report
+    (shots NAME-*.png in keep, the tool's output); the tool ended, LogPixels
+    96 again and workdir removed on every way out."""
     try:
+        return run()
+    except Failure as failure:
+        report_failure(desktop, name, failure, keep)
+        return 1
+    except Exception:  # a helper program that broke: the same report, with where
+        report_failure(desktop, name, traceback.format_exc(), keep)
+        return 1
+    finally:
+        desktop.stop()
+        try:
+            set_logpixels(wine, LAYOUT_DPI)
+        except Failure as failure:
+            print(f"{name}: LogPixels not set back to 96: {failure}", file=sys.stderr)
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--manual-shots", default="",
+                        help="a folder for the manual's pictures (none: they are not written)")
+    session = open_session(parser, "windows e2e", "ringblocker-win-e2e-", OVERALL_SECONDS)
+    if not session:
+        return 1
+    args, workdir, desktop, wine = session
+    prefix = os.environ["WINEPREFIX"]
+    manual = ManualShots(args.manual_shots and os.path.abspath(args.manual_shots), "windows")
+
+    def run():
         track_path = os.path.join(workdir, "e2etrack.trk")
         shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track_path)
         track = open(track_path, "rb").read()
@@ -595,19 +627,8 @@ def main():
             raise Failure("the render at 192 dpi differs from the one at 96 dpi")
         print("windows desktop e2e: 1 passed, 0 failed")
         return 0
-    except Failure as failure:
-        report_failure(desktop, "e2e-windows", failure, args.keep)
-        return 1
-    except Exception:  # a helper program that broke: the same report, with where
-        report_failure(desktop, "e2e-windows", traceback.format_exc(), args.keep)
-        return 1
-    finally:
-        desktop.stop()
-        try:
-            set_logpixels(wine, LAYOUT_DPI)
-        except Failure as failure:
-            print(f"windows e2e: LogPixels not set back to 96: {failure}", file=sys.stderr)
-        shutil.rmtree(workdir, ignore_errors=True)
+
+    return run_reported(desktop, wine, "e2e-windows", workdir, args.keep, run)
 
 
 if __name__ == "__main__":

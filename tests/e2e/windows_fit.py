@@ -19,17 +19,15 @@ area); --table FILE writes it there too. LogPixels is 96 again at the end.
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_e2e import (Desktop, Failure, image_pixel, placement_radius,  # noqa: E402
-                         read_bmp, report_failure, scaled, take_proposed_name, wait_for,
-                         wait_for_grown, with_disk)
-from windows_e2e import LAYOUT_DPI, Wine, set_logpixels, windows_path  # noqa: E402
+from desktop_e2e import (Failure, image_pixel, placement_radius,  # noqa: E402
+                         read_bmp, scaled, take_proposed_name, wait_for, wait_for_grown,
+                         with_disk)
+from windows_e2e import (open_session, run_reported, set_logpixels,  # noqa: E402
+                         windows_path)
 
 TITLE = "Kestrova Ringblocker"
 MAIN = f"^{TITLE}$"
@@ -78,29 +76,14 @@ def check_scale(own, chosen, frame, work):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("wine", "app", "cli", "probe", "samples"):
-        parser.add_argument("--" + name, required=True)
-    parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
     parser.add_argument("--table", default="", help="a file for the table found")
-    args = parser.parse_args()
-    for name in ("wine", "app", "cli", "probe", "samples", "keep"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
-    signal.alarm(OVERALL_SECONDS)
-
-    prefix = os.environ.get("WINEPREFIX", "")
-    if not os.path.exists(os.path.join(prefix, ".rb-ready")) or not os.environ.get("DISPLAY"):
-        print("windows fit: no test prefix or display; run it through tools/test-windows.sh",
-              file=sys.stderr)
+    session = open_session(parser, "windows fit", "ringblocker-win-fit-", OVERALL_SECONDS)
+    if not session:
         return 1
-
-    workdir = tempfile.mkdtemp(prefix="ringblocker-win-fit-")
-    desktop = Desktop(workdir)
-    desktop.env = dict(os.environ)
-    wine = Wine(args.wine, desktop.env)
+    args, workdir, desktop, wine = session
     rows = []
-    try:
+
+    def run():
         track_path = os.path.join(workdir, "fit.trk")
         shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track_path)
         track = open(track_path, "rb").read()
@@ -192,19 +175,8 @@ def main():
                 out.write("\n".join(table) + "\n")
         print("windows window fit: 1 passed, 0 failed")
         return 0
-    except Failure as failure:
-        report_failure(desktop, "e2e-fit", failure, args.keep)
-        return 1
-    except Exception:  # a helper program that broke: the same report, with where
-        report_failure(desktop, "e2e-fit", traceback.format_exc(), args.keep)
-        return 1
-    finally:
-        desktop.stop()
-        try:
-            set_logpixels(wine, LAYOUT_DPI)
-        except Failure as failure:
-            print(f"windows fit: LogPixels not set back to 96: {failure}", file=sys.stderr)
-        shutil.rmtree(workdir, ignore_errors=True)
+
+    return run_reported(desktop, wine, "e2e-fit", workdir, args.keep, run)
 
 
 if __name__ == "__main__":
