@@ -101,7 +101,8 @@ class Wine:
 
 
 def probe(wine, probe_exe, *args):
-    """The probe's "key values" lines as a dict of lists, or None."""
+    """The probe's "key values" lines as a dict of lists, or None (args
+    may begin with --desktop NAME for a window of a virtual desktop)."""
     status, out, _ = wine.run(probe_exe, *args)
     if status != 0:
         return None

@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (Failure, image_pixel, placement_radius,  # noqa: E402
                          read_bmp, scaled, take_proposed_name, wait_for, wait_for_grown,
                          with_disk)
-from windows_e2e import (open_session, run_reported, set_logpixels,  # noqa: E402
+from windows_e2e import (open_session, probe, run_reported, set_logpixels,  # noqa: E402
                          windows_path)
 
 TITLE = "Kestrova Ringblocker"
@@ -40,18 +40,6 @@ DENSITIES = (96, 120, 144, 192)
 FALLBACK_DPIS = (168, 144, 120, 96)
 WAIT_SECONDS = 20
 OVERALL_SECONDS = 600
-
-
-def probe_in(wine, probe_exe, desktop_name, *args):
-    """win32probe's lines in that desktop as {key: [values]}, or None."""
-    status, out, _ = wine.run(probe_exe, "--desktop", desktop_name, *args)
-    if status != 0:
-        return None
-    found = {}
-    for line in out.splitlines():
-        key, _, values = line.partition(" ")
-        found[key] = values.split(" ") if key != "name-box" else values
-    return found
 
 
 def check_scale(own, chosen, frame, work):
@@ -111,7 +99,7 @@ def main():
                         cwd=folder, env=desktop.env, stdin=subprocess.DEVNULL, stdout=log,
                         stderr=subprocess.STDOUT)
                 seen = wait_for(f"{case}: the probe to find the window",
-                                lambda: probe_in(wine, args.probe, name, TITLE))
+                                lambda: probe(wine, args.probe, "--desktop", name, TITLE))
                 left, top, right, bottom = map(int, seen["window"])
                 client_x, client_y, client_w, client_h = map(int, seen["client"])
                 wl, wt, wr, wb = map(int, seen["work-area"])
