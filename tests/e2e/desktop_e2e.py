@@ -15,7 +15,9 @@ with no dialog, the file then holding place's bytes for both pixels;
 Ctrl+Shift+S and Ctrl+O opening their dialogs. Last, at Qt scale
 factors of 1, 1.25, 1.5 and 2: the window grown, the whole image on screen
 the render grown by nearest neighbour (caption included), the disk and a
-click's mark and block at the image pixel shown under the pointer. Every
+click's mark and block at the image pixel shown under the pointer; at 2.5,
+where the window does not fit the screen, its corner at the work area's
+top-left. Every
 wait polls with a deadline; Xvfb and the tool are ended on every way out,
 and die with this script if it is killed.
 """
@@ -1021,6 +1023,21 @@ def main():
                               f"at {x}, {y}")
             desktop.send_close_request(window)
             expect_clean_exit(desktop, f"the close request at scale factor {factor}")
+
+        # Qt chooses the scale; the tool places the window by the fitting
+        # rule on the screen's work area: at 2.5 the 1280 x 1500 screen is
+        # 512 x 600 of Qt's pixels, too small for the 550 x 720 window, which
+        # then opens at the work area's top-left instead of (10, 10).
+        desktop.move(*OFF_WINDOWS)
+        desktop.start_app(args.app, workdir, extra_env={"QT_SCALE_FACTOR": "2.5"})
+        window = wait_for("the window at 2.5", lambda: desktop.visible_window(f"^{TITLE}$"))
+        info = desktop.window_info(window)
+        corner = (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]))
+        if corner != (0, 0):
+            raise Failure(f"scale factor 2.5: the window at {corner}, not at the work area's "
+                          f"top-left")
+        desktop.send_close_request(window)
+        expect_clean_exit(desktop, "the close request at scale factor 2.5")
         print("desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:
