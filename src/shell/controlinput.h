@@ -58,10 +58,13 @@ struct DragDistance {
 
 class ControlInput {
 public:
-    ControlInput(int control, EventQueue& events) : control_(control), events_(events) {}
+    // pairing: the window's, when the window system's double presses need
+    // it (a double press it does not pair is taken as a first press).
+    ControlInput(int control, EventQueue& events, PressPairing* pairing = nullptr)
+        : control_(control), events_(events), pairing_(pairing) {}
 
-    // A button went down at (x, y) in the control: a first press, or the
-    // second press of a double click.
+    // A button went down at (x, y) in the control: a first press, or what
+    // the window system calls the second press of a double click.
     void press(PointerButton button, int x, int y);
     void double_press(PointerButton button, int x, int y);
     void release(PointerButton button);
@@ -81,6 +84,7 @@ private:
 
     int control_;
     EventQueue& events_;
+    PressPairing* pairing_;
     // The left press that may become a drag, and whether it has.
     bool left_held_ = false;
     bool drag_reported_ = false;

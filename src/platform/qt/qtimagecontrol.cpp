@@ -37,7 +37,7 @@ QImage wrap(const preview::Image& image) {
 
 ImageControl::ImageControl(int number, shell::EventQueue& events, shell::PressPairing& pairing,
                            QWidget* parent)
-    : QWidget(parent), input_(number, events), number_(number), pairing_(pairing) {
+    : QWidget(parent), input_(number, events, &pairing) {
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -134,19 +134,14 @@ QPoint ImageControl::image_point(const QMouseEvent& event) const {
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {
     const QPoint at = image_point(*event);
-    pairing_.first_press(number_);
     input_.press(button_of(*event), at.x(), at.y());
 }
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends the second press of a double click here instead of to
-    // mousePressEvent, also after a dialog: the rule says what it is.
+    // mousePressEvent, also after a dialog: the pairing rule says what it is.
     const QPoint at = image_point(*event);
-    if (pairing_.second_press(number_)) {
-        input_.double_press(button_of(*event), at.x(), at.y());
-    } else {
-        input_.press(button_of(*event), at.x(), at.y());
-    }
+    input_.double_press(button_of(*event), at.x(), at.y());
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event) {

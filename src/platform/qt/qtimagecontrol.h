@@ -52,8 +52,6 @@ private:
 
     // What the presses mean is the shell's rule; Qt's events only feed it.
     shell::ControlInput input_;
-    int number_;
-    shell::PressPairing& pairing_;
     const preview::Image* image_ = nullptr;
     std::optional<preview::Image> grown_;
     int grown_dpi_ = shell::kLayoutDpi;  // what the pixels shown were made for

@@ -114,12 +114,23 @@ bool work_area_of(HWND window, RECT& work) {
 }
 
 // One press, one click: the button class takes the second press of a
-// double click for a press of its own and would click twice.
+// double click for a press of its own and would click twice, so a second
+// press presses nothing. What the system calls a second press but the
+// window's pairing rule (the reference data) does not, as after a modal
+// dialog, reaches the button as the first press it is.
 constexpr UINT_PTR kSecondPressIgnored = 1;
 LRESULT CALLBACK ignore_second_press(HWND button, UINT message, WPARAM wparam, LPARAM lparam,
-                                     UINT_PTR, DWORD_PTR) {
+                                     UINT_PTR, DWORD_PTR pairing_data) {
+    auto* pairing = reinterpret_cast<shell::PressPairing*>(pairing_data);
+    const int control = GetDlgCtrlID(button);
+    if (message == WM_LBUTTONDOWN) {
+        pairing->first_press(control);
+    }
     if (message == WM_LBUTTONDBLCLK) {
-        return 0;
+        if (pairing->second_press(control)) {
+            return 0;
+        }
+        return DefSubclassProc(button, WM_LBUTTONDOWN, wparam, lparam);
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(button, &ignore_second_press, kSecondPressIgnored);
@@ -204,13 +215,14 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
         case shell::ControlKind::kPushButton:
             child = create_child(L"BUTTON", BS_PUSHBUTTON, spec);
             if (child) {
-                SetWindowSubclass(child, &ignore_second_press, kSecondPressIgnored, 0);
+                SetWindowSubclass(child, &ignore_second_press, kSecondPressIgnored,
+                                  reinterpret_cast<DWORD_PTR>(&pairing_));
                 buttons_.push_back(child);
             }
             break;
         case shell::ControlKind::kImage: {
-            auto image =
-                std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_, dpi_);
+            auto image = std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_,
+                                                        dpi_, &pairing_);
             if (image->created()) {
                 child = image->window();
                 images_[spec.number] = std::move(image);
@@ -312,6 +324,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_DROPFILES:
             drop_files(reinterpret_cast<HDROP>(wparam));
             return 0;
+        case WM_ENABLE:
+            // Disabled while a modal dialog or box it owns is up: the next
+            // press is a first press, however soon it follows.
+            if (wparam == FALSE) {
+                pairing_.dialog_shown();
+            }
+            return DefWindowProcW(window_, message, wparam, lparam);
         case WM_DPICHANGED:
             change_dpi(LOWORD(wparam), reinterpret_cast<const RECT*>(lparam));
             return 0;

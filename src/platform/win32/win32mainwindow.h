@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "preview/image.h"
+#include "shell/controlinput.h"
 #include "shell/windowlayout.h"
 #include "win32controlfont.h"
 #include "win32eventqueue.h"
@@ -123,6 +124,8 @@ private:
     std::map<int, std::unique_ptr<ImageControl>> images_;
     // In creation order, which is the order Tab visits them.
     std::vector<HWND> buttons_;
+    // Which of the system's double presses on the controls are one.
+    shell::PressPairing pairing_;
     // The button that had the focus when the window went inactive.
     HWND focus_to_restore_ = nullptr;
 };

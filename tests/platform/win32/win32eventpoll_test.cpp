@@ -207,6 +207,35 @@ TEST_F(EventPollTest, ADoubleClickOnAButtonPressesItOnce) {
     EXPECT_EQ(settle(), std::vector<PolledEvent>{pressed(shell::kSaveButton)});
 }
 
+// A press soon after a modal dialog that the press before opened is a press
+// of its own, wherever the system pairs the two: the main window is
+// disabled while a dialog owned by it is up, as during every modal dialog.
+TEST_F(EventPollTest, APressAfterAModalDialogIsAPressOfItsOwn) {
+    struct Case {
+        int control;
+        PolledEvent press;  // what each of the two presses gives
+    };
+    const Case cases[] = {
+        {shell::kLoadButton, pressed(shell::kLoadButton)},
+        {shell::kPreviewControl,
+         {shell::kEventControl, shell::kPreviewControl, shell::kTypeClick, 25, 12}},
+    };
+    for (const Case& c : cases) {
+        const POINT at = on_screen(control(c.control), 25, 12);
+        click(at);
+        EXPECT_EQ(settle(), std::vector<PolledEvent>{c.press}) << c.control;
+        EnableWindow(main, FALSE);
+        HWND dialog = CreateWindowExW(0, L"STATIC", L"dialog", WS_POPUP | WS_VISIBLE, 600, 100, 200,
+                                      100, main, nullptr, GetModuleHandleW(nullptr), nullptr);
+        settle();
+        EnableWindow(main, TRUE);
+        DestroyWindow(dialog);
+        click(at);  // within the double-click time of the first
+        EXPECT_EQ(settle(), std::vector<PolledEvent>{c.press}) << c.control;
+        Sleep(GetDoubleClickTime() + 50);  // the next case's first press is a first one
+    }
+}
+
 TEST_F(EventPollTest, ThePointerIsReadInClientCoordinatesAndMinusOneOutside) {
     struct Case {
         int x;
