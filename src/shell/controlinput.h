@@ -20,9 +20,9 @@ namespace rb::shell {
 
 // Which presses the window system calls the second press of a double click
 // are one, for all controls of a window: the press before it went to the
-// same control, and no modal dialog or box was shown since. (Qt pairs
-// presses by time and place alone, also across a dialog that the first
-// press opened.)
+// same control, and no modal dialog or box was shown since. (Qt, and Win32
+// under Wine, pair presses by time and place alone, also across a dialog
+// that the first press opened.)
 class PressPairing {
 public:
     // A first press on control.

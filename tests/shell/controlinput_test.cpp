@@ -263,8 +263,27 @@ TEST(PressPairing, ASecondPressNeedsTheSameControlAndNoDialogBetween) {
         }
         EXPECT_EQ(pairing.second_press(1), c.paired) << c.name;
     }
-    // A press Qt called a second press but that was taken as a first one
-    // pairs with the next.
+    // Through a control's input: after a dialog the system's double press
+    // is a click at its place; without one, a double click.
+    for (const bool dialog : {true, false}) {
+        EventQueue events;
+        PressPairing window_pairing;
+        ControlInput input(kControl, events, &window_pairing);
+        input.press(kLeft, 5, 6);
+        input.release(kLeft);
+        events.pop();
+        if (dialog) {
+            window_pairing.dialog_shown();
+        }
+        input.double_press(kLeft, 7, 8);
+        const std::optional<PolledEvent> got = events.pop();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->type, dialog ? kTypeClick : kTypeDoubleClick);
+        EXPECT_EQ(got->x, 7);
+        EXPECT_EQ(got->y, 8);
+    }
+    // A press the system called a second press but that was taken as a
+    // first one pairs with the next.
     PressPairing pairing;
     EXPECT_FALSE(pairing.second_press(1));
     EXPECT_TRUE(pairing.second_press(1));
