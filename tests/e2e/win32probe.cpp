@@ -18,6 +18,10 @@
 //   win32probe --set-work-area L T R B
 //     makes that the primary monitor's work area, as a taskbar of that
 //     size would, and tells every window (WM_SETTINGCHANGE)
+//   win32probe --hold-desktop W H READY_FILE TITLE
+//     run inside a new virtual desktop: waits until its monitor is W x H,
+//     creates READY_FILE, then keeps the desktop until a window of that
+//     title has come and gone (at most kHoldSeconds)
 //   win32probe --desktop NAME ...
 //     the same in the desktop of that name (a Wine virtual desktop, whose
 //     windows the default desktop does not see)
@@ -35,6 +39,9 @@ namespace {
 constexpr int kCloseBoxSearch = 80;
 constexpr int kCloseBoxInset = 4;
 constexpr int kMostTextUnits = 4096;
+constexpr DWORD kHoldMilliseconds = 20'000;
+constexpr DWORD kHoldSeconds = 120;
+constexpr DWORD kPollMilliseconds = 50;
 
 std::string utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -143,9 +150,46 @@ int describe_name_box(HWND dialog) {
     return 0;
 }
 
+bool primary_monitor_is(int width, int height) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    return GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info) &&
+           info.rcMonitor.right - info.rcMonitor.left == width &&
+           info.rcMonitor.bottom - info.rcMonitor.top == height;
+}
+
+int hold_desktop(int width, int height, const wchar_t* ready_file, const wchar_t* title) {
+    for (DWORD waited = 0; !primary_monitor_is(width, height); waited += kPollMilliseconds) {
+        if (waited > kHoldMilliseconds) {
+            return 1;
+        }
+        Sleep(kPollMilliseconds);
+    }
+    const HANDLE ready = CreateFileW(ready_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (ready == INVALID_HANDLE_VALUE) {
+        return 1;
+    }
+    CloseHandle(ready);
+    bool seen = false;
+    for (DWORD waited = 0; waited < kHoldSeconds * 1000; waited += kPollMilliseconds) {
+        const bool there = FindWindowW(nullptr, title) != nullptr;
+        if (seen && !there) {
+            return 0;
+        }
+        seen = seen || there;
+        Sleep(kPollMilliseconds);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 6 && std::wstring(argv[1]) == L"--hold-desktop") {
+        SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+        return hold_desktop(_wtoi(argv[2]), _wtoi(argv[3]), argv[4], argv[5]);
+    }
     if (argc >= 3 && std::wstring(argv[1]) == L"--desktop") {
         // Before the thread has any window: then it may change desktops.
         HDESK desktop = OpenDesktopW(argv[2], 0, FALSE, GENERIC_ALL);

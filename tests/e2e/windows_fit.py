@@ -38,16 +38,25 @@ SAVE_BUTTON = (425, 592)
 SCREENS = ((1366, 768), (1920, 1080), (2560, 1440))
 DENSITIES = (96, 120, 144, 192)
 FALLBACK_DPIS = (168, 144, 120, 96)
+WS_VISIBLE = 0x10000000
 WAIT_SECONDS = 20
 OVERALL_SECONDS = 600
 
 
-def check_scale(own, chosen, frame, work):
+def laid_out(found):
+    """The probe's view of a window once it is shown with all its controls
+    (before, it may still have the size it was created with), else None."""
+    if not found or "control-13" not in found:
+        return None
+    return found if int(found["style"][0], 16) & WS_VISIBLE else None
+
+
+def check_scale(case, own, chosen, frame, work):
     """The scale chosen is the monitor's own or a fallback below it, the
     largest whose frame fits the work area (the last when none does)."""
     tried = [own] + [dpi for dpi in FALLBACK_DPIS if dpi < own]
     if chosen not in tried:
-        raise Failure(f"scale {chosen / 96} is neither the monitor's nor one below it")
+        raise Failure(f"{case}: scale {chosen / 96} is neither the monitor's nor one below it")
 
     def fits(dpi):
         return (scaled(CLIENT[0], dpi) + frame[0] <= work[0]
@@ -56,9 +65,11 @@ def check_scale(own, chosen, frame, work):
         if dpi == chosen:
             break
         if fits(dpi):
-            raise Failure(f"scale {dpi / 96} fits the work area, yet {chosen / 96} was taken")
+            raise Failure(f"{case}: scale {dpi / 96} fits the work area {work}, yet "
+                          f"{chosen / 96} was taken (frame {frame})")
     if not fits(chosen) and chosen != tried[-1]:
-        raise Failure(f"scale {chosen / 96} does not fit, and smaller ones were left untried")
+        raise Failure(f"{case}: scale {chosen / 96} does not fit, and smaller ones were left "
+                      f"untried")
     return fits(chosen)
 
 
@@ -83,23 +94,35 @@ def main():
         expected_path = os.path.join(workdir, "expected.trk")
 
         for width, height in SCREENS:
-            name = f"rb{width}x{height}"
             for dpi in DENSITIES:
                 case = f"{width} x {height} at {dpi} dpi"
+                name = f"rb{width}x{height}-{dpi}"
                 set_logpixels(wine, dpi)
                 folder = os.path.join(workdir, f"{width}x{height}-{dpi}")
                 os.makedirs(folder)
                 case_track = os.path.join(folder, "fit.trk")
                 shutil.copyfile(track_path, case_track)
+                # A new virtual desktop takes its size a moment after it
+                # exists: the probe holds it from when its monitor has that
+                # size until the tool has ended, and the tool starts then.
+                in_desktop = [args.wine, "explorer", f"/desktop={name},{width}x{height}"]
+                ready = os.path.join(folder, "desktop-ready")
+                holder = subprocess.Popen(
+                    in_desktop + [args.probe, "--hold-desktop", str(width), str(height),
+                                  windows_path(ready), TITLE],
+                    env=desktop.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+                wait_for(f"{case}: the virtual desktop at its size",
+                         lambda: os.path.exists(ready))
                 desktop.app_log = os.path.join(workdir, "ringblocker.log")
                 with open(desktop.app_log, "wb") as log:
                     desktop.app = subprocess.Popen(
-                        [args.wine, "explorer", f"/desktop={name},{width}x{height}", args.app,
-                         windows_path(case_track)],
+                        in_desktop + [args.app, windows_path(case_track)],
                         cwd=folder, env=desktop.env, stdin=subprocess.DEVNULL, stdout=log,
                         stderr=subprocess.STDOUT)
-                seen = wait_for(f"{case}: the probe to find the window",
-                                lambda: probe(wine, args.probe, "--desktop", name, TITLE))
+                seen = wait_for(f"{case}: the probe to find the window laid out",
+                                lambda: laid_out(probe(wine, args.probe, "--desktop", name,
+                                                       TITLE)))
                 left, top, right, bottom = map(int, seen["window"])
                 client_x, client_y, client_w, client_h = map(int, seen["client"])
                 wl, wt, wr, wb = map(int, seen["work-area"])
@@ -108,7 +131,7 @@ def main():
                 if (client_w, client_h) != (scaled(CLIENT[0], chosen), scaled(CLIENT[1], chosen)):
                     raise Failure(f"{case}: client {client_w} x {client_h} is no scale's")
                 frame = (right - left - client_w, bottom - top - client_h)
-                fitted = check_scale(own, chosen, frame, (wr - wl, wb - wt))
+                fitted = check_scale(case, own, chosen, frame, (wr - wl, wb - wt))
                 if left < wl or top < wt:
                     raise Failure(f"{case}: the window at {left}, {top} starts off the work area")
                 if fitted and (right > wr or bottom > wb):
@@ -149,8 +172,10 @@ def main():
                 desktop.click()
                 try:
                     desktop.app.wait(timeout=WAIT_SECONDS)
+                    holder.wait(timeout=WAIT_SECONDS)
                 except subprocess.TimeoutExpired:
-                    raise Failure(f"{case}: the tool did not end after its close box")
+                    raise Failure(f"{case}: the tool or its desktop did not end after the "
+                                  f"close box")
 
         table = ["| screen | LogPixels | scale | window (left, top, right, bottom) | work area |",
                  "|---|---|---|---|---|"]
