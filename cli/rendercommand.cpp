@@ -76,6 +76,9 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!to_stream && !has_name_before_extension(target, files->path_style())) {
         return usage_error(err, "render", target + " has no file name before its extension");
     }
+    if (const auto problem = output_name_problem(target, files->path_style())) {
+        return usage_error(err, "render", *problem);
+    }
 
     if (!output_stream_usable(target, err)) {
         return kExitRefused;
@@ -114,7 +117,7 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const FileResult written = files->replace_file(target, encoded);
     if (written.in_place) {
-        err << target << " saved, but not synced: " << written.error << '\n';
+        err << target << " saved, but " << written.error << '\n';
         return kExitRefused;
     }
     if (!written.ok) {

@@ -585,3 +585,47 @@ TEST(CliOptionsEnd, NamesStartingWithADashFollowTwoDashes) {
 
 }  // namespace
 }  // namespace rb::clitest
+
+#ifdef _WIN32
+namespace rb::clitest {
+namespace {
+
+// A name Windows would write as another file (trailing dots and spaces go)
+// or as none (a device, a character names cannot hold): refused before
+// anything is made, exit 2, the part and the reason named; an existing
+// file that the changed name would hit keeps its bytes.
+TEST(CliWindowsNames, ANameWindowsWouldChangeIsRefusedBeforeAnythingIsMade) {
+    struct Case {
+        const char* out;
+        const char* says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"dots...", "dots... ends in a dot or a space, which Windows drops"},
+             {"x.trk. . ", "x.trk. .  ends in a dot or a space, which Windows drops"},
+             {"con.trk", "con.trk is a device name on Windows"},
+             {"sub\\NUL\\t.trk", "NUL is a device name on Windows"},
+             {"t.trk:hidden", "does not allow in a name"},
+             {"what?.trk", "does not allow in a name"},
+         }) {
+        SCOPED_TRACE(c.out);
+        ScratchFolder dir;
+        const Bytes track = small_track().build();
+        write_bytes(dir.file("t.trk"), track);
+        write_bytes(dir.file("x.trk"), Bytes{1, 2, 3});
+        const RunResult r = run_cli({"place", dir.file("t.trk"), "5", "5", "-o", dir.file(c.out)});
+        EXPECT_EQ(r.exit_code, kUsage) << describe(r);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << describe(r);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.trk", "x.trk"}));
+        EXPECT_EQ(read_bytes(dir.file("x.trk")), (Bytes{1, 2, 3}));
+    }
+    ScratchFolder dir;
+    write_bytes(dir.file("t.trk"), small_track().build());
+    const RunResult render = run_cli({"render", dir.file("t.trk"), dir.file("aux.png")});
+    EXPECT_EQ(render.exit_code, kUsage) << describe(render);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.trk"}));
+}
+
+}  // namespace
+}  // namespace rb::clitest
+#endif

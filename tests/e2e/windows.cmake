@@ -35,6 +35,10 @@ endfunction()
 rb_windows_script(WindowsDesktopEndToEnd windows_e2e.py 300
     --manual-shots ${CMAKE_CURRENT_BINARY_DIR}/manual-shots)
 
+# Input that piles up while ringblocker.exe is stopped (SIGSTOP) comes out
+# in the order it arrived, as on Linux (stalled_e2e.py).
+rb_windows_script(WindowsDesktopStalledInput stalled_e2e.py 300)
+
 # The window on laptop screens: Wine virtual desktops of 1366 x 768,
 # 1920 x 1080 and 2560 x 1440 at LogPixels 96, 120, 144 and 192, the scale
 # and place chosen against the work area, and the table of what was found

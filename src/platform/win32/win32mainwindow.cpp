@@ -8,6 +8,7 @@
 #include "shell/dpiscale.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
+#include "shell/shortcutkeys.h"
 #include "shell/windowfit.h"
 #include "win32resourceids.h"
 #include "win32text.h"
@@ -60,28 +61,17 @@ constexpr WORD kShellKeys[][2] = {
     {shell::kKeyDown, VK_DOWN}, {shell::kKeyReturn, VK_RETURN},
 };
 
-// Undo, redo and the editor keys, whatever has the focus in the window:
-// the modifiers, the virtual key and the shell's event.
-struct ControlKey {
-    BYTE modifiers;
-    WORD key;
-    int event;
-};
-constexpr ControlKey kControlKeys[] = {
-    {FCONTROL, 'Z', shell::kEventUndo},          {FCONTROL, 'Y', shell::kEventRedo},
-    {FCONTROL | FSHIFT, 'Z', shell::kEventRedo}, {FCONTROL, 'O', shell::kEventOpenKey},
-    {FCONTROL, 'S', shell::kEventSaveKey},       {FCONTROL | FSHIFT, 'S', shell::kEventSaveAsKey},
-};
-constexpr WORD kControlKeyCount = static_cast<WORD>(std::size(kControlKeys));
-
 HACCEL tab_accelerators() {
     std::vector<ACCEL> keys = {
         {FVIRTKEY, VK_TAB, MainWindow::kCommandNextButton},
         {FVIRTKEY | FSHIFT, VK_TAB, MainWindow::kCommandPreviousButton},
     };
-    for (WORD i = 0; i < kControlKeyCount; ++i) {
-        keys.push_back({static_cast<BYTE>(FVIRTKEY | kControlKeys[i].modifiers),
-                        kControlKeys[i].key, static_cast<WORD>(MainWindow::kCommandShellKeys + i)});
+    // The shell's shortcuts, whatever has the focus in the window: the
+    // command is the shortcut's place in the table past kCommandShortcuts.
+    WORD shortcut_command = MainWindow::kCommandShortcuts;
+    for (const shell::Shortcut& shortcut : shell::kShortcuts) {
+        keys.push_back({static_cast<BYTE>(FVIRTKEY | FCONTROL | (shortcut.shift ? FSHIFT : 0)),
+                        static_cast<WORD>(shortcut.letter), shortcut_command++});
     }
     for (const auto& [key, vk] : kShellKeys) {
         const auto command = static_cast<WORD>(MainWindow::kCommandKeys + 2 * key);
@@ -381,9 +371,9 @@ void MainWindow::command(WPARAM wparam, LPARAM lparam) {
                    id <= kCommandKeys + 2 * shell::kKeyReturn + 1) {
             const int offset = id - kCommandKeys;
             events_.push_key(offset / 2, offset % 2 == 1);
-        } else if (code == kFromAccelerator && id >= kCommandShellKeys &&
-                   id < kCommandShellKeys + kControlKeyCount) {
-            events_.push({kControlKeys[id - kCommandShellKeys].event});
+        } else if (code == kFromAccelerator && id >= kCommandShortcuts &&
+                   id < kCommandShortcuts + std::size(shell::kShortcuts)) {
+            events_.push({shell::kShortcuts[id - kCommandShortcuts].event});
         }
         return;
     }

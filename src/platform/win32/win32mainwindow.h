@@ -52,9 +52,8 @@ public:
     // Key k of the shell's keys (shellevents.h): kCommandKeys + 2 k, and
     // one more with Shift.
     static constexpr WORD kCommandKeys = 0x7F10;
-    // The shell's control keys (undo, redo, the editor keys): the command
-    // kCommandShellKeys + i for entry i of kControlKeys (the .cpp).
-    static constexpr WORD kCommandShellKeys = 0x7F40;
+    // Shortcut i of the shell's table (shortcutkeys.h): kCommandShortcuts + i.
+    static constexpr WORD kCommandShortcuts = 0x7F40;
 
     // Opens the window; check window().
     MainWindow(const shell::WindowSpec& spec, EventQueue& events);
