@@ -186,11 +186,13 @@ TEST(CliRender, CaptionIsWhiteOnTheBandColourAtItsPlace) {
     ASSERT_EQ(run_cli({"render", dir.file("HHHH.trk"), dir.file("h.bmp")}).exit_code, 0);
     const Image image = read_with_qt(dir.file("h.bmp"));
     int white = 0;
+    int mostly_white = 0;
     for (int y = kMapRows; y < 560; ++y) {
         for (int x = 0; x < 512; ++x) {
             const Colour c = Colour::from_pixel(image.pixel(x, y));
-            if (c == Colour{255, 255, 255}) {
-                ++white;
+            white += c == Colour{255, 255, 255} ? 1 : 0;
+            if (c.red >= 192) {
+                ++mostly_white;
                 EXPECT_GE(x, kCaptionX);
                 EXPECT_GE(y, kCaptionY);
             }
@@ -199,8 +201,11 @@ TEST(CliRender, CaptionIsWhiteOnTheBandColourAtItsPlace) {
             EXPECT_GE(c.blue, kBand.blue) << x << ' ' << y;
         }
     }
-    // Four H: two full-height stems and a bar each.
-    EXPECT_GT(white, 4 * 20);
+    // Four H: two full-height stems and a bar each, mostly white (the
+    // outlines are not moved onto the pixel grid, so a stem may straddle
+    // two columns), some of it full white.
+    EXPECT_GT(mostly_white, 4 * 20);
+    EXPECT_GT(white, 0);
     // Left of the caption and above it the band is untouched.
     for (int y = kMapRows; y < 560; ++y) {
         for (int x = 0; x < kCaptionX; ++x) {

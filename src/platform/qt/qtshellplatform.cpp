@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "platform/posix/currentfolder.h"
 #include "qtdensity.h"
@@ -20,7 +21,6 @@
 #include "qtmainwindow.h"
 #include "qtpathchooser.h"
 #include "qtquestionbox.h"
-#include "qttextdrawer.h"
 #include "shell/arrivalorder.h"
 #include "shell/eventqueue.h"
 
@@ -163,7 +163,7 @@ char QtShellPlatform::path_separator() const {
 }
 
 std::unique_ptr<preview::TextDrawer> QtShellPlatform::create_caption_font() {
-    return std::make_unique<QtTextDrawer>(kCaptionDpi);
+    return open_caption_text();
 }
 
 bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {
