@@ -5,6 +5,7 @@
 #include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "win32currentdirectory.h"
+#include "win32path.h"
 #include "win32questionbox.h"
 #include "win32text.h"
 
@@ -38,6 +39,10 @@ Win32ShellPlatform::~Win32ShellPlatform() {
     if (timer_period_set_) {
         timeEndPeriod(kTimerPeriodMilliseconds);
     }
+}
+
+std::string Win32ShellPlatform::dialog_spelling(const std::string& path) {
+    return full_path_text(path);
 }
 
 std::string Win32ShellPlatform::current_directory() {
