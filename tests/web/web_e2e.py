@@ -47,7 +47,8 @@ KEYS = {
     "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39),
     "ArrowUp": ("ArrowUp", 38), "ArrowDown": ("ArrowDown", 40),
     "Enter": ("Enter", 13), "Escape": ("Escape", 27), "Tab": ("Tab", 9),
-    "z": ("KeyZ", 90), "y": ("KeyY", 89), " ": ("Space", 32),
+    "z": ("KeyZ", 90), "y": ("KeyY", 89), "o": ("KeyO", 79), "s": ("KeyS", 83),
+    " ": ("Space", 32),
 }
 SHIFT, CONTROL = 8, 2
 
@@ -56,7 +57,9 @@ SHIFT, CONTROL = 8, 2
 # Its close takes a while, so that a page which said "gespeichert" before
 # the write was closed is caught.
 OPFS_PICKER = """
+window.rbPickerCalls = 0;
 window.showSaveFilePicker = async (options) => {
+    window.rbPickerCalls++;
     window.rbPickerOptions = options;
     const root = await navigator.storage.getDirectory();
     const file = await root.getFileHandle(options.suggestedName, {create: true});
@@ -78,6 +81,15 @@ window.showSaveFilePicker = async (options) => {
     };
 };
 """
+# The saved file in the origin-private file system, as base64.
+READ_OPFS = """(async () => {
+    const root = await navigator.storage.getDirectory();
+    const file = await (await root.getFileHandle("alpine_x.trk")).getFile();
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let s = "";
+    for (let i = 0; i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
+    return btoa(s);
+})()"""
 NO_SAVE_PICKER = "delete window.showSaveFilePicker;"
 
 
@@ -480,16 +492,33 @@ def served_run(browser, args, tracks, phase):
         offered = page.evaluate("window.rbPickerOptions && window.rbPickerOptions.suggestedName")
         if offered != "alpine_x.trk":
             raise Failure(f"the save picker proposed {offered!r}, not 'alpine_x.trk'")
-        written = page.evaluate("""(async () => {
-            const root = await navigator.storage.getDirectory();
-            const file = await (await root.getFileHandle("alpine_x.trk")).getFile();
-            const bytes = new Uint8Array(await file.arrayBuffer());
-            let s = "";
-            for (let i = 0; i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
-            return btoa(s);
-        })()""", await_promise=True)
+        written = page.evaluate(READ_OPFS, await_promise=True)
         if base64.b64decode(written) != tracks.placed("alpine.trk", [point]):
             raise Failure("the file written through the picker differs from ringblocker-cli place")
+
+        phase.name = "served: the editor keys"
+        second = (111, 444)
+        page.click(PREVIEW_AT[0] + second[0], PREVIEW_AT[1] + second[1])
+        page.move(*OFF_MAP)
+        page.evaluate("window.rbWriteClosed = false")
+        page.key("s", CONTROL)
+        wait_for("Ctrl+S's write", lambda: page.evaluate("window.rbWriteClosed") is True)
+        if page.evaluate("window.rbPickerCalls") != 1:
+            raise Failure("Ctrl+S asked for a file again")
+        if base64.b64decode(page.evaluate(READ_OPFS, await_promise=True)) != \
+                tracks.placed("alpine.trk", [point, second]):
+            raise Failure("Ctrl+S wrote other bytes than ringblocker-cli place")
+        page.key("s", CONTROL | SHIFT)
+        wait_for("the save picker of Ctrl+Shift+S",
+                 lambda: page.evaluate("window.rbPickerCalls") == 2)
+        # A dialog came between: the double click's second press on save is
+        # a first press of its own, and saves with the picker again.
+        page.click(*SAVE_BUTTON, clicks=2)
+        wait_for("two saves with the picker from a double click with a dialog between",
+                 lambda: page.evaluate("window.rbPickerCalls") == 4)
+        page.key("o", CONTROL)
+        page.choose_file(tracks.sample("desert.trk"))
+        wait_for_canvas(page, tracks.render("desert.trk"), "the track Ctrl+O loaded")
         check_no_requests_after_load(page)
     finally:
         server.shutdown()

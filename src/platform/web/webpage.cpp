@@ -75,6 +75,9 @@ EM_ASYNC_JS(int, rb_page_ask,
 EM_ASYNC_JS(char*, rb_page_choose_open_file, (const char* accept), {
     return RbPage.allocateText(await RbPage.chooseOpenFile(UTF8ToString(accept)));
 });
+EM_JS(int, rb_page_has_save_picker, (), {
+    return typeof window.showSaveFilePicker === "function" ? 1 : 0;
+});
 EM_ASYNC_JS(char*, rb_page_choose_save_file,
             (const char* suggested, const char* description, const char* accept), {
     return RbPage.allocateText(await RbPage.chooseSaveFile(
@@ -200,6 +203,10 @@ int page_ask(std::string_view title, std::string_view text, std::string_view sav
 
 std::string page_choose_open_file(std::string_view accept) {
     return take_text(rb_page_choose_open_file(std::string(accept).c_str()));
+}
+
+bool page_has_save_picker() {
+    return rb_page_has_save_picker() != 0;
 }
 
 std::string page_choose_save_file(std::string_view suggested_name, std::string_view description,

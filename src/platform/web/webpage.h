@@ -22,7 +22,7 @@ enum class InputKind {
     kPress = 3,           // a: button (0 left, 1 right, 2 other); b, c: canvas position; d: double
     kRelease = 4,         // a: button
     kCaptureLost = 5,     // the page lost the pointer while a button was down
-    kButton = 6,          // a: the push button's control number
+    kButton = 6,          // a: the push button's control number; d: the click's count (0: a key)
     kKey = 7,             // a: the shell's key; d: Shift
     kDrop = 10,           // text: the dropped file's path in the page's files
     kTab = 11,            // d: Shift (backward)
@@ -76,6 +76,8 @@ int page_ask(std::string_view title, std::string_view text, std::string_view sav
 // Asynchronous: the browser's file picker; the picked file's path in the
 // page's files, or the empty text for a cancel.
 std::string page_choose_open_file(std::string_view accept);
+// Whether the browser has a save picker (else a save is a download).
+bool page_has_save_picker();
 // Asynchronous: the save picker proposing the name where the browser has
 // one (the path of its file, or empty for a cancel); elsewhere the path
 // of a download of that name, without asking.

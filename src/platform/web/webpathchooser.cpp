@@ -15,10 +15,15 @@ std::string accepted_extension(const std::string& pattern) {
 }  // namespace
 
 std::string WebPathChooser::choose_open_path(const FileDialogRequest& request) {
+    pairing_.dialog_shown();
     return page_choose_open_file(accepted_extension(request.filter_pattern));
 }
 
 std::string WebPathChooser::choose_save_path(const FileDialogRequest& request) {
+    // A download shows no dialog: a press after it may still pair.
+    if (page_has_save_picker()) {
+        pairing_.dialog_shown();
+    }
     return page_choose_save_file(pathtext::file_part(request.initial_path, PathStyle::kPosix),
                                  request.filter_description,
                                  accepted_extension(request.filter_pattern));

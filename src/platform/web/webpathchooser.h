@@ -8,14 +8,20 @@
 // leaves the download.
 #pragma once
 
+#include "shell/controlinput.h"
 #include "shell/pathchooser.h"
 
 namespace rb::platform::web {
 
 class WebPathChooser final : public PathChooser {
 public:
+    // pairing learns of every dialog shown.
+    explicit WebPathChooser(shell::PressPairing& pairing) : pairing_(pairing) {}
     std::string choose_open_path(const FileDialogRequest& request) override;
     std::string choose_save_path(const FileDialogRequest& request) override;
+
+private:
+    shell::PressPairing& pairing_;
 };
 
 }  // namespace rb::platform::web

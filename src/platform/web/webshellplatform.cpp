@@ -86,6 +86,7 @@ std::vector<std::uint8_t> rgba_of(const preview::Image& image, const preview::Pi
 struct WebShellPlatform::Impl {
     shell::EventQueue events;
     shell::ControlInput preview_input{shell::kPreviewControl, events};
+    shell::PressPairing pairing;
     std::optional<shell::Rect> preview_rect;
     shell::Rect client_area;
     shell::ClientPoint pointer;
@@ -93,7 +94,7 @@ struct WebShellPlatform::Impl {
     // for the page's next input instead of taking turns.
     bool last_poll_found = false;
     bool window_open = false;
-    WebPathChooser chooser;
+    WebPathChooser chooser{pairing};
     WebFileAccess files;
 
     // One page input turned into the shell's events (or into the pointer).
@@ -121,9 +122,10 @@ void WebShellPlatform::Impl::take(const PageInput& input) {
             pointer = {};
             break;
         case InputKind::kPress:
-            if (input.d != 0) {
+            if (input.d != 0 && pairing.second_press(shell::kPreviewControl)) {
                 preview_input.double_press(pointer_button(input.a), input.b, input.c);
             } else {
+                pairing.first_press(shell::kPreviewControl);
                 preview_input.press(pointer_button(input.a), input.b, input.c);
             }
             break;
@@ -134,6 +136,14 @@ void WebShellPlatform::Impl::take(const PageInput& input) {
             preview_input.capture_lost();
             break;
         case InputKind::kButton:
+            // The second press of a double click presses nothing, when
+            // it is one; a key's press has no count.
+            if (input.d > 0 && input.d % 2 == 0 && pairing.second_press(input.a)) {
+                break;
+            }
+            if (input.d > 0) {
+                pairing.first_press(input.a);
+            }
             events.push_control(input.a, shell::kTypeClick);
             break;
         case InputKind::kKey:
@@ -254,6 +264,7 @@ void WebShellPlatform::sleep_milliseconds(int) {
 }
 
 shell::UnsavedAnswer WebShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {
+    impl_->pairing.dialog_shown();
     switch (
         page_ask(question.title, question.text, question.save, question.discard, question.cancel)) {
         case 0:
