@@ -1,4 +1,6 @@
 // ringblocker-cli: previews and round office blocks for track files, in batch.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -71,7 +73,14 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+// Once a command has finished, its output is safely in its file (written,
+// flushed and renamed into place) and only the standard streams may still
+// hold bytes: they are flushed (a failure there fails the run), and the
+// process ends without running the global destructors and freeing the heap
+// piece by piece, which would only cost time.
 int main(int argc, char** argv) {
-    const int status = run(argc, argv);
-    return rb::cli::finish_writing(status, std::cout, std::cerr);
+    const int status = rb::cli::finish_writing(run(argc, argv), std::cout, std::cerr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

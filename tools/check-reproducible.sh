@@ -3,9 +3,9 @@
 # fresh clone at a path of another length, with another time zone and
 # another number of compile jobs, and compares the two dist/ folders byte
 # for byte: the .deb (tools/package-linux.sh), the Windows ZIP and the .msi
-# (tools/build-windows.sh) and SHA256SUMS. Takes some minutes (four release
-# builds); not a ctest. Prints the differing files and keeps the clones
-# when they differ. Usage: tools/check-reproducible.sh [WORKDIR]
+# (tools/build-windows.sh), the page (tools/build-web.sh) and SHA256SUMS.
+# Takes some minutes (six release builds); not a ctest. Prints the
+# differing files and keeps the clones when they differ. Usage: tools/check-reproducible.sh [WORKDIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 commit="$(git -C "$root" rev-parse HEAD)"
@@ -19,7 +19,7 @@ build_in() {
     rm -rf "$clone"
     git clone -q --no-local "$root" "$clone"
     git -C "$clone" checkout -q --detach "$commit"
-    for script in package-linux.sh build-windows.sh; do
+    for script in package-linux.sh build-windows.sh build-web.sh; do
         TZ="$zone" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$clone/tools/$script" >"$clone.log" 2>&1 || {
             echo "check-reproducible: $script failed in $clone, see $clone.log" >&2
             exit 1

@@ -1,5 +1,5 @@
-# What the release scripts (tools/package-linux.sh, tools/build-windows.sh)
-# share, so two builds of one commit give the same bytes. Source it with
+# What the release scripts (tools/package-linux.sh, tools/build-windows.sh,
+# tools/build-web.sh) share, so two builds of one commit give the same bytes. Source it with
 # $root set to the source folder; it sets
 #   SOURCE_DATE_EPOCH  the commit's time, unless already set: every time
 #                      stamp in the packages (exported; CPack, CMake and the
@@ -26,6 +26,7 @@ if [[ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]]; then
 fi
 
 rb_write_checksums() {
-    (cd "$1" && LC_ALL=C find . -maxdepth 1 -type f -name 'kestrova-ringblocker[-_]*' \
+    (cd "$1" && LC_ALL=C find . -maxdepth 1 -type f \
+        \( -name 'kestrova-ringblocker[-_]*' -o -name 'ringblocker.html' \) \
         -printf '%f\n' | LC_ALL=C sort | xargs -r sha256sum -- >SHA256SUMS)
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the manual's pictures anew: builds, runs the two end-to-end tests
-# (the Linux one in build/, the Windows one under Wine in build-win/), which
+# Makes the manual's pictures anew: builds, runs the end-to-end tests (the
+# Linux one and the browser's in build/, the Windows one under Wine in
+# build-win/), which
 # write them as manual-SYSTEM-NAME.png into their manual-shots/ folders,
 # and copies them into docs/. Commit the changed pictures with the change
 # that made them.
@@ -11,8 +12,8 @@ linux_build="${RB_BUILD_DIR:-$root/build}"
 win_build="${RB_WIN_BUILD_DIR:-$root/build-win}"
 
 "$root/tools/setup.sh"
-rm -rf "$linux_build/tests/e2e/manual-shots"
-ctest --test-dir "$linux_build" -R '^DesktopEndToEnd$' --output-on-failure
+rm -rf "$linux_build/tests/e2e/manual-shots" "$linux_build/tests/web/manual-shots"
+ctest --test-dir "$linux_build" -R '^(DesktopEndToEnd|BrowserEndToEnd)$' --output-on-failure
 
 RB_WIN_BUILD_ONLY=1 "$root/tools/test-windows.sh"
 rm -rf "$win_build/tests/e2e/manual-shots"
@@ -28,11 +29,16 @@ rm -rf "$win_build/tests/e2e/manual-shots"
 # Only the pictures the manual shows go into docs/.
 status=0
 while read -r name; do
-    made=("$linux_build/tests/e2e/manual-shots/$name" "$win_build/tests/e2e/manual-shots/$name")
-    if [[ -f "${made[0]}" ]]; then
-        cp "${made[0]}" "$root/docs/$name"
-    elif [[ -f "${made[1]}" ]]; then
-        cp "${made[1]}" "$root/docs/$name"
+    made=("$linux_build/tests/e2e/manual-shots/$name" "$win_build/tests/e2e/manual-shots/$name"
+          "$linux_build/tests/web/manual-shots/$name")
+    found=""
+    for candidate in "${made[@]}"; do
+        if [[ -z "$found" && -f "$candidate" ]]; then
+            found="$candidate"
+        fi
+    done
+    if [[ -n "$found" ]]; then
+        cp "$found" "$root/docs/$name"
     else
         echo "update-manual-shots: no end-to-end test made $name" >&2
         status=1

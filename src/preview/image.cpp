@@ -34,7 +34,10 @@ void Image::box(int x, int y, int w, int h, Colour c) {
     }
     for (auto row = static_cast<int>(top); row < bottom; ++row) {
         const auto begin = pixels_.begin() + static_cast<std::ptrdiff_t>(index(0, row));
-        std::fill(begin + left, begin + right, c.pixel());
+        // left and right lie within the row, so they fit its difference
+        // type (32 bits in the browser's build).
+        std::fill(begin + static_cast<std::ptrdiff_t>(left),
+                  begin + static_cast<std::ptrdiff_t>(right), c.pixel());
     }
 }
 

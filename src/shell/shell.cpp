@@ -138,6 +138,7 @@ bool Shell::step() {
     const ClientPoint pointer =
         keyboard_.follow(layout_point(platform_.pointer_position(), platform_.window_dpi()));
     preview::pointer_tracking_step(pointer.x, pointer.y, preview_, *view_);
+    platform_.set_unsaved_changes(has_unsaved_changes());
     return !closing;
 }
 

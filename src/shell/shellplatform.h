@@ -92,6 +92,10 @@ public:
     // button chosen; kCancel when the box cannot be shown.
     virtual UnsavedAnswer ask_unsaved(const UnsavedQuestion& question) = 0;
 
+    // Whether the shell holds blocks not yet saved, told after every step:
+    // a page asks the browser's own question before it is left with them.
+    virtual void set_unsaved_changes(bool) {}
+
     virtual PathChooser& path_chooser() = 0;
     virtual FileAccess& files() = 0;
 

@@ -47,6 +47,9 @@ struct FileResult {
     // replaced (error names where it stays); else, with in_place, making
     // the new name durable.
     bool old_copy_left = false;
+    // Ok, but the bytes went whole to someone who writes them out of our
+    // sight (a browser's download): nothing says they reached a file.
+    bool handed_over = false;
 };
 
 // What replacing a file does with the target's access list and extended

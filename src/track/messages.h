@@ -23,6 +23,11 @@ inline std::string saved(std::string_view file_part) {
     return std::string(file_part) + " gespeichert";
 }
 
+// The bytes went to the browser as a download: it, not we, writes the file.
+inline std::string handed_over(std::string_view file_part) {
+    return std::string(file_part) + " an den Browser übergeben";
+}
+
 inline std::string not_saved(std::string_view file_part) {
     return "Problem: " + std::string(file_part) + " nicht gespeichert";
 }

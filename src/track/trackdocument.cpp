@@ -12,8 +12,8 @@
 namespace rb {
 
 TrackDocument::TrackDocument()
-    : buffer_(layout::kTrackBufferSize, 0),
-      spare_(layout::kTrackBufferSize, 0),
+    : buffer_(layout::kTrackBufferSize),
+      spare_(layout::kTrackBufferSize),
       document_length_(layout::kTrackBufferSize) {}
 
 std::span<std::uint8_t> TrackDocument::preview_work_area() {
@@ -211,7 +211,7 @@ FileResult TrackDocument::save_to(const std::string& target, FileAccess& files,
     const std::string name = pathtext::file_part(target, files.path_style());
     FileResult written = files.replace_file(target, document());
     if (written.ok) {
-        log.add_message(messages::saved(name));
+        log.add_message(written.handed_over ? messages::handed_over(name) : messages::saved(name));
     } else if (written.in_place && written.old_copy_left) {
         log.add_message(messages::saved_old_copy_left(name, written.error));
     } else if (written.in_place) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "zerobuffer.h"
+
 #include "derivedpositions.h"
 #include "fileaccess.h"
 #include "messagesink.h"
@@ -38,7 +40,8 @@ public:
         kValidPart,  // what a failed read left, passed after a load that named no file
     };
     // Allocates the zero-filled track buffer once (std::bad_alloc when the
-    // memory is not there).
+    // memory is not there), without writing it: the system's zeroed pages
+    // are the zeros (zerobuffer.h).
     TrackDocument();
 
     TrackDocument(const TrackDocument&) = delete;
@@ -123,10 +126,10 @@ private:
     // The loaded path and its style after a load that took its name.
     void follow_path(const std::string& path, PathStyle style);
 
-    std::vector<std::uint8_t> buffer_;
+    ZeroBuffer buffer_;
     // Where load_whole reads a file before it is known to be a track; the
     // buffers trade places when it passes.
-    std::vector<std::uint8_t> spare_;
+    ZeroBuffer spare_;
     std::size_t document_length_;
     DerivedPositions positions_;
     std::string loaded_path_;

@@ -64,6 +64,8 @@ public:
     // The answers to the unsaved-changes question, in order; "Nicht
     // speichern" once they run out, so a loop under test always ends.
     std::deque<shell::UnsavedAnswer> unsaved_answers;
+    // What the shell last told of unsaved blocks; none before its first step.
+    std::optional<bool> told_unsaved;
     std::vector<shell::UnsavedQuestion> questions;
 
     void tick(shell::PolledEvent event, shell::ClientPoint pointer) {
@@ -166,6 +168,7 @@ public:
         unsaved_answers.pop_front();
         return answer;
     }
+    void set_unsaved_changes(bool unsaved) override { told_unsaved = unsaved; }
     PathChooser& path_chooser() override { return recording_chooser; }
     FileAccess& files() override { return memory_files; }
     void destroy_main_window() override { calls.emplace_back("destroy"); }

@@ -614,26 +614,32 @@ TEST_F(ShellTest, TheQuestionBeforeUnsavedBlocksAreDroppedAndItsAnswers) {
 }
 
 TEST_F(ShellTest, UndoingBackToTheSavedStateCountsAsNoChange) {
+    // The window system is told the same after every step (a page arms the
+    // browser's question before it is left with it).
+    const auto expect_unsaved = [this](bool unsaved, const char* why) {
+        EXPECT_EQ(shell.has_unsaved_changes(), unsaved) << why;
+        EXPECT_EQ(platform.told_unsaved, std::optional<bool>(unsaved)) << why;
+    };
     start();
     load("/t/alpine.trk");
-    EXPECT_FALSE(shell.has_unsaved_changes());
+    expect_unsaved(false, "loaded");
     click(at_pixel(30, 30));
-    EXPECT_TRUE(shell.has_unsaved_changes());
+    expect_unsaved(true, "a block placed");
     platform.tick({kEventUndo}, kOffWindow);
     run_ticks();
-    EXPECT_FALSE(shell.has_unsaved_changes()) << "back to the track as loaded";
+    expect_unsaved(false, "back to the track as loaded");
     platform.tick({kEventRedo}, kOffWindow);
     run_ticks();
     platform.chooser.answers.push_back("/t/alpine_x.trk");
     platform.control_event(kSaveButton, kTypeClick, kOffWindow);
     run_ticks();
-    EXPECT_FALSE(shell.has_unsaved_changes()) << "saved";
+    expect_unsaved(false, "saved");
     platform.tick({kEventUndo}, kOffWindow);
     run_ticks();
-    EXPECT_TRUE(shell.has_unsaved_changes()) << "the saved file holds the block";
+    expect_unsaved(true, "the saved file holds the block");
     platform.tick({kEventRedo}, kOffWindow);
     run_ticks();
-    EXPECT_FALSE(shell.has_unsaved_changes()) << "redone back to the saved state";
+    expect_unsaved(false, "redone back to the saved state");
     // Undone past the saved state, then a new block: the saved state is
     // gone for good, whatever is undone or redone.
     platform.tick({kEventUndo}, kOffWindow);
@@ -641,14 +647,14 @@ TEST_F(ShellTest, UndoingBackToTheSavedStateCountsAsNoChange) {
     click(at_pixel(60, 60));
     platform.tick({kEventUndo}, kOffWindow);
     run_ticks();
-    EXPECT_TRUE(shell.has_unsaved_changes()) << "as loaded, but not as saved";
+    expect_unsaved(true, "as loaded, but not as saved");
     platform.tick({kEventRedo}, kOffWindow);
     run_ticks();
-    EXPECT_TRUE(shell.has_unsaved_changes());
+    expect_unsaved(true, "redone, still not as saved");
     // A successful load starts a new history.
     platform.unsaved_answers.push_back(UnsavedAnswer::kDiscard);
     load("/t/alpine.trk");
-    EXPECT_FALSE(shell.has_unsaved_changes());
+    expect_unsaved(false, "loaded");
     const std::size_t length = shell.document().document_length();
     platform.tick({kEventUndo}, kOffWindow);
     run_ticks();

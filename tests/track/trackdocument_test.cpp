@@ -293,23 +293,44 @@ TEST_F(DocumentTest, FailedSaveLeavesTargetAndReportsIt) {
     EXPECT_EQ(again.error, "Input/output error");
 }
 
-// Saved, but the new name may not survive a power cut: the log says the
-// file is saved, and why it is not secured.
-TEST_F(DocumentTest, ALateFailureAfterTheReplacementIsSaidWithItsReason) {
-    class LateFailure final : public FileAccess {
+// What the log says for a write that is not simply saved or failed: saved,
+// but the new name may not survive a power cut (with the reason), and the
+// bytes handed whole to a browser's download, which is no word on a file.
+TEST_F(DocumentTest, AWriteThatIsNotPlainlySavedIsSaidAsWhatItIs) {
+    class FixedResult final : public FileAccess {
     public:
+        explicit FixedResult(FileResult result) : result_(std::move(result)) {}
         OpenedFile open_for_reading(const std::string&) override { return {}; }
         FileResult replace_file(const std::string&, std::span<const std::uint8_t>) override {
-            return {false, "Input/output error", true};
+            return result_;
         }
         PathStyle path_style() const override { return PathStyle::kPosix; }
-    } late;
+
+    private:
+        FileResult result_;
+    };
+    struct Case {
+        const char* name;
+        FileResult result;
+        const char* message;
+    };
+    FileResult handed{true, {}};
+    handed.handed_over = true;
+    const Case cases[] = {
+        {"a late failure",
+         {false, "Input/output error", true},
+         "Problem: f3.trk gespeichert, aber nicht gesichert: Input/output error"},
+        {"a download", handed, "f3.trk an den Browser übergeben"},
+    };
     files.files["/t/a.trk"].bytes = TrackBuilder{}.build();
     ASSERT_FALSE(load("/t/a.trk"));
-    doc.save_to("/t/f3.trk", late, log);
-    EXPECT_EQ(log.messages,
-              (std::vector<std::string>{"Problem: f3.trk gespeichert, aber nicht gesichert: "
-                                        "Input/output error"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.messages.clear();
+        FixedResult fixed(c.result);
+        doc.save_to("/t/f3.trk", fixed, log);
+        EXPECT_EQ(log.messages, (std::vector<std::string>{c.message}));
+    }
 }
 
 // Taking a block back gives the bytes exactly as before it, also with an
