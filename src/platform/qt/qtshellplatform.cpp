@@ -67,9 +67,10 @@ public:
     InputPacer(const InputPacer&) = delete;
     InputPacer& operator=(const InputPacer&) = delete;
 
-    // True when the poll delivered an input event.
+    // True when the poll (or the wait before it) delivered an input event.
     bool poll() {
-        delivered_ = false;
+        delivered_ = delivered_while_waiting_;
+        delivered_while_waiting_ = false;
         polling_ = true;
         while (!delivered_ && !held_.empty()) {
             Held next = std::move(held_.front());
@@ -86,7 +87,24 @@ public:
         polling_ = false;
         return delivered_;
     }
-    void forget() { held_.clear(); }
+    // Sleeps in Qt's event dispatcher until the window system or another
+    // thread has something for the program, and delivers it as a poll
+    // would: at most one input event, the rest held for the polls. Returns
+    // at once when held input is waiting.
+    void wait() {
+        if (!held_.empty() || delivered_while_waiting_) {
+            return;
+        }
+        delivered_ = false;
+        polling_ = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        polling_ = false;
+        delivered_while_waiting_ = delivered_;
+    }
+    void forget() {
+        held_.clear();
+        delivered_while_waiting_ = false;
+    }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
@@ -110,6 +128,7 @@ private:
     bool polling_ = false;
     bool delivered_ = false;
     bool resending_ = false;
+    bool delivered_while_waiting_ = false;
 };
 
 }  // namespace
@@ -227,6 +246,10 @@ shell::ClientPoint QtShellPlatform::pointer_position() {
 
 void QtShellPlatform::sleep_milliseconds(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void QtShellPlatform::wait_for_event() {
+    impl_->input.wait();
 }
 
 shell::UnsavedAnswer QtShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {

@@ -11,14 +11,23 @@
 namespace rb::platform::win32 {
 
 Win32ShellPlatform::Win32ShellPlatform(FileDialogCalls& dialogs)
-    : chooser_(dialogs), files_(make_native_files()) {
-    timer_period_set_ = timeBeginPeriod(kTimerPeriodMilliseconds) == TIMERR_NOERROR;
-}
+    : chooser_(dialogs), files_(make_native_files()) {}
 
 Win32ShellPlatform::~Win32ShellPlatform() {
     destroy_main_window();
+    release_timer_period();
+}
+
+void Win32ShellPlatform::hold_timer_period() {
+    if (!timer_period_set_) {
+        timer_period_set_ = timeBeginPeriod(kTimerPeriodMilliseconds) == TIMERR_NOERROR;
+    }
+}
+
+void Win32ShellPlatform::release_timer_period() {
     if (timer_period_set_) {
         timeEndPeriod(kTimerPeriodMilliseconds);
+        timer_period_set_ = false;
     }
 }
 
@@ -114,8 +123,18 @@ int Win32ShellPlatform::window_dpi() {
 
 void Win32ShellPlatform::sleep_milliseconds(int milliseconds) {
     if (milliseconds > 0) {
+        // The system's timer runs at 1 ms only while the loop takes 5 ms
+        // steps, so that they are 5 ms, not the default tick's 15.6.
+        hold_timer_period();
         Sleep(static_cast<DWORD>(milliseconds));
     }
+}
+
+void Win32ShellPlatform::wait_for_event() {
+    // Nothing to time while waiting: the whole system may tick slowly again.
+    release_timer_period();
+    // Input already in the queue but seen by an earlier peek counts too.
+    MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 shell::UnsavedAnswer Win32ShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {

@@ -44,6 +44,7 @@ public:
     shell::ClientPoint pointer_position() override;
     int window_dpi() override;
     void sleep_milliseconds(int milliseconds) override;
+    void wait_for_event() override;
     shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override;
     PathChooser& path_chooser() override { return chooser_; }
     FileAccess& files() override { return *files_; }
@@ -54,6 +55,10 @@ public:
     HWND control(int number) const;
 
 private:
+    // The system timer's 1 ms period, held while the loop sleeps in steps.
+    void hold_timer_period();
+    void release_timer_period();
+
     EventQueue events_;
     std::unique_ptr<MainWindow> window_;
     Win32PathChooser chooser_;
