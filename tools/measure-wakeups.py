@@ -4,7 +4,13 @@ under Xvfb: a track loaded, first with the pointer outside the window, then
 with it resting over the map, SECONDS each (60 unless told).
 
 Usage: tools/measure-wakeups.py [BUILD_DIR] [SECONDS]
-  RB_APP: another build's desktop tool to measure (an older one, say)
+       tools/measure-wakeups-wine.sh [WIN_BUILD_DIR] [SECONDS]   (under Wine)
+  RB_APP: another build's desktop tool to measure (an older one, say;
+          ringblocker.exe under Wine)
+
+Under Wine (--wine, as the wrapper calls it, with the wrapper's prefix and
+display) the tool's process is counted the same way, and the prefix's
+wineserver beside it, reported on its own.
 
 Wakeups are the times each thread of the process was switched out (perf's
 sched:sched_switch tracepoint, counted per thread: a thread that sleeps
@@ -20,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -87,35 +94,114 @@ def report(situation, rows):
           f"   goal <= 1/s, < 0.1 %{'' if met else ' (missed)'}")
 
 
+def wineserver_pid():
+    """The wineserver of this prefix (WINEPREFIX), or None."""
+    prefix = os.environ["WINEPREFIX"].encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/comm") as f:
+                if not f.read().strip().startswith("wineserver"):
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if b"WINEPREFIX=" + prefix in f.read().split(b"\0"):
+                    return int(entry)
+        except OSError:
+            pass
+    return None
+
+
+def client_origin_under_wine(wine, probe):
+    """The main window's client area origin on the screen, from the probe."""
+    def ask():
+        done = subprocess.run([wine, probe, e2e.TITLE], capture_output=True, text=True)
+        for line in done.stdout.splitlines():
+            if line.startswith("client "):
+                x, y = line.split()[1:3]
+                return int(x), int(y)
+        return None
+    return e2e.wait_for("the probe to find the window", ask)
+
+
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 60
+    args = [a for a in sys.argv[1:] if a != "--wine"]
+    under_wine = "--wine" in sys.argv[1:]
+    default_build = os.path.join(ROOT, "build-win" if under_wine else "build")
+    build = os.path.abspath(args[0] if args else default_build)
+    seconds = int(args[1]) if len(args) > 1 else 60
     workdir = tempfile.mkdtemp(prefix="ringblocker-wakeups-")
     desktop = e2e.Desktop(workdir)
     try:
         track = os.path.join(workdir, "measure.trk")
-        subprocess.run([os.path.join(build, "tests", "e2e", "e2etrack"), track], check=True)
-        desktop.start_x()
-        # The track from the command line: no dialog left behind.
-        app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker")
-        desktop.start_app(app, workdir, track)
+        shutil.copyfile(os.path.join(ROOT, "samples", "alpine.trk"), track)
+        if under_wine:
+            desktop.env = dict(os.environ)
+            wine = os.path.join(ROOT, "tools", "wine-run.sh")
+            app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker.exe")
+            desktop.app = subprocess.Popen([wine, app, "measure.trk"], cwd=workdir,
+                                           env=desktop.env, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            desktop.start_x()
+            app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker")
+            # The track from the command line: no dialog left behind.
+            desktop.start_app(app, workdir, track)
         window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
-        pid = desktop.app.pid
+        if under_wine:
+            origin = client_origin_under_wine(
+                wine, os.path.join(build, "tests", "e2e", "win32probe.exe"))
+            pid = e2e.wait_for("the tool's process", lambda: tool_pid_under_wine(app))
+        else:
+            origin = (0, 0)
+            pid = desktop.app.pid
+        server = wineserver_pid() if under_wine else None
         print(f"{time.strftime('%Y-%m-%d', time.gmtime())}, {seconds} s each, "
               f"{app} (pid {pid})")
-        desktop.move(1000, 790)  # outside the window
-        time.sleep(2)
-        report("pointer outside the window", measure(pid, seconds))
-        desktop.move(20 + 256, 20 + 256)  # over the map, then still
-        time.sleep(2)
-        report("pointer resting over the map", measure(pid, seconds))
+        situations = [("pointer outside the window", (1900, 1500 if under_wine else 790)),
+                      ("pointer resting over the map", (origin[0] + 10 + 256,
+                                                        origin[1] + 10 + 256))]
+        for situation, (x, y) in situations:
+            desktop.move(x, y)
+            time.sleep(2)
+            if server:
+                # Both at once, over the same interval.
+                rows = {}
+                counter = threading.Thread(
+                    target=lambda: rows.update(server=measure(server, seconds)))
+                counter.start()
+                report(situation, measure(pid, seconds))
+                counter.join()
+                report(situation + ": the prefix's wineserver", rows["server"])
+            else:
+                report(situation, measure(pid, seconds))
         desktop.send_close_request(window)
-        status = desktop.app.wait(timeout=10)
+        status = desktop.app.wait(timeout=20)
         print(f"exit status {status}")
         return 0
     finally:
+        if desktop.app and desktop.app.poll() is None:
+            desktop.app.kill()
         desktop.stop()
         shutil.rmtree(workdir, ignore_errors=True)
+
+
+def tool_pid_under_wine(app):
+    """The process running the tool's .exe (Wine names it after the file)."""
+    name = os.path.basename(app)[:15]
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/comm") as f:
+                if f.read().strip() != name:
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if b"WINEPREFIX=" + os.environ["WINEPREFIX"].encode() in f.read().split(b"\0"):
+                    return int(entry)
+        except OSError:
+            pass
+    return None
 
 
 if __name__ == "__main__":
