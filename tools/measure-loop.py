@@ -4,6 +4,7 @@ second and CPU use (percent of one core) while idle, while the pointer
 rests over the map, and while the disk follows a moving pointer.
 
 Usage: tools/measure-loop.py [BUILD_DIR] [SECONDS]
+  RB_APP: another build's desktop tool to measure (an older one, say)
 
 Iterations are counted as the loop's 5-millisecond sleeps (one per
 iteration) with perf's syscall tracepoint, in a window of their own; CPU
@@ -45,7 +46,9 @@ def iterations_per_second(pid, seconds):
         capture_output=True, text=True, check=True)
     for line in done.stderr.splitlines():
         if "clock_nanosleep" in line:
-            return int(line.split(",")[0]) / seconds
+            # "<not counted>": no sleep at all (a loop that waits for events).
+            count = line.split(",")[0]
+            return (int(count) if count.isdigit() else 0) / seconds
     raise RuntimeError(done.stderr)
 
 
@@ -99,7 +102,8 @@ def main():
         track = os.path.join(workdir, "measure.trk")
         subprocess.run([os.path.join(build, "tests", "e2e", "e2etrack"), track], check=True)
         desktop.start_x()
-        desktop.start_app(os.path.join(build, "app", "ringblocker"), workdir)
+        app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker")
+        desktop.start_app(app, workdir)
         window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
         desktop.move(10 + e2e.LOAD_BUTTON[0], 10 + e2e.LOAD_BUTTON[1])
         desktop.click()

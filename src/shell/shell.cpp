@@ -144,7 +144,7 @@ void Shell::pause(bool quiet) {
     if (quiet_steps_ >= kQuietStepsBeforeWaiting) {
         platform_.wait_for_event();
     } else {
-        platform_.sleep_milliseconds(kSleepMilliseconds);
+        platform_.sleep_step(kSleepMilliseconds);
     }
 }
 

@@ -147,7 +147,7 @@ public:
         return pointer_;
     }
     int window_dpi() override { return dpi; }
-    void sleep_milliseconds(int milliseconds) override {
+    void sleep_step(int milliseconds) override {
         calls.push_back("sleep " + std::to_string(milliseconds));
     }
     void wait_for_event() override { calls.emplace_back("wait"); }

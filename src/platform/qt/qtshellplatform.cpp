@@ -23,6 +23,7 @@
 #include "qtpathchooser.h"
 #include "qtquestionbox.h"
 #include "shell/eventqueue.h"
+#include "shell/steppacing.h"
 
 namespace rb::platform::qt {
 
@@ -141,6 +142,8 @@ struct QtShellPlatform::Impl {
     QtPathChooser chooser;
     std::unique_ptr<FileAccess> files = make_native_files();
     InputPacer input;
+    // When the loop's last step ended; none after a wait.
+    std::optional<shell::StepClock::time_point> step_end;
 };
 
 QtShellPlatform::QtShellPlatform() : impl_(std::make_unique<Impl>()) {
@@ -244,11 +247,15 @@ shell::ClientPoint QtShellPlatform::pointer_position() {
     return point;
 }
 
-void QtShellPlatform::sleep_milliseconds(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+void QtShellPlatform::sleep_step(int step_milliseconds) {
+    const shell::StepClock::time_point end = shell::next_step_end(
+        impl_->step_end, shell::StepClock::now(), std::chrono::milliseconds(step_milliseconds));
+    impl_->step_end = end;
+    std::this_thread::sleep_until(end);
 }
 
 void QtShellPlatform::wait_for_event() {
+    impl_->step_end.reset();
     impl_->input.wait();
 }
 

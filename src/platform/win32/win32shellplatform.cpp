@@ -121,16 +121,23 @@ int Win32ShellPlatform::window_dpi() {
     return window_ ? window_->dpi() : 96;
 }
 
-void Win32ShellPlatform::sleep_milliseconds(int milliseconds) {
-    if (milliseconds > 0) {
-        // The system's timer runs at 1 ms only while the loop takes 5 ms
-        // steps, so that they are 5 ms, not the default tick's 15.6.
-        hold_timer_period();
-        Sleep(static_cast<DWORD>(milliseconds));
-    }
+void Win32ShellPlatform::sleep_step(int step_milliseconds) {
+    // The system's timer runs at 1 ms only while the loop takes 5 ms
+    // steps, so that they are 5 ms, not the default tick's 15.6.
+    hold_timer_period();
+    const shell::StepClock::time_point now = shell::StepClock::now();
+    const shell::StepClock::time_point end =
+        shell::next_step_end(step_end_, now, std::chrono::milliseconds(step_milliseconds));
+    step_end_ = end;
+    // Sleep takes whole milliseconds and wakes at the timer's next tick
+    // after them: the nearest whole number, so that the steps keep to
+    // their grid on average.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - now).count();
+    Sleep(static_cast<DWORD>((left + 500) / 1000));
 }
 
 void Win32ShellPlatform::wait_for_event() {
+    step_end_.reset();
     // Nothing to time while waiting: the whole system may tick slowly again.
     release_timer_period();
     // Input already in the queue but seen by an earlier peek counts too.

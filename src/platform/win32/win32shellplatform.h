@@ -12,8 +12,10 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "shell/shellplatform.h"
+#include "shell/steppacing.h"
 #include "win32eventqueue.h"
 #include "win32mainwindow.h"
 #include "win32pathchooser.h"
@@ -43,7 +45,7 @@ public:
     shell::PolledEvent poll_event() override;
     shell::ClientPoint pointer_position() override;
     int window_dpi() override;
-    void sleep_milliseconds(int milliseconds) override;
+    void sleep_step(int step_milliseconds) override;
     void wait_for_event() override;
     shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override;
     PathChooser& path_chooser() override { return chooser_; }
@@ -64,6 +66,8 @@ private:
     Win32PathChooser chooser_;
     std::unique_ptr<FileAccess> files_;
     bool timer_period_set_ = false;
+    // When the loop's last step ended; none after a wait.
+    std::optional<shell::StepClock::time_point> step_end_;
 };
 
 }  // namespace rb::platform::win32
