@@ -82,7 +82,7 @@ def measure(pid, seconds):
     return rows
 
 
-def report(situation, rows):
+def report(situation, rows, goal=True):
     total_wakeups = sum(r[1] for r in rows)
     total_cpu = sum(r[2] for r in rows)
     print(f"{situation}:")
@@ -90,8 +90,8 @@ def report(situation, rows):
     for name, rate, cpu in rows:
         print(f"  {name:32} {rate:10.2f} {cpu:16.4f}")
     met = total_wakeups <= 1 and total_cpu < 0.1
-    print(f"  {'whole process':32} {total_wakeups:10.2f} {total_cpu:16.4f}"
-          f"   goal <= 1/s, < 0.1 %{'' if met else ' (missed)'}")
+    verdict = f"   goal <= 1/s, < 0.1 %{'' if met else ' (missed)'}" if goal else ""
+    print(f"  {'whole process':32} {total_wakeups:10.2f} {total_cpu:16.4f}{verdict}")
 
 
 def wineserver_pid():
@@ -172,7 +172,8 @@ def main():
                 counter.start()
                 report(situation, measure(pid, seconds))
                 counter.join()
-                report(situation + ": the prefix's wineserver", rows["server"])
+                # Wine's own: not the tool's, so no goal.
+                report(situation + ": the prefix's wineserver", rows["server"], goal=False)
             else:
                 report(situation, measure(pid, seconds))
         desktop.send_close_request(window)
