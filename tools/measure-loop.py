@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the desktop tool's event loop under Xvfb: loop iterations per
 second and CPU use (percent of one core) while idle, while the pointer
-rests over the map, and while the disk follows a moving pointer.
+rests over the map, and while the disk follows a moving pointer; then how
+long a motion takes to reach the screen.
 
 Usage: tools/measure-loop.py [BUILD_DIR] [SECONDS]
        tools/measure-loop-wine.sh [WIN_BUILD_DIR] [SECONDS]   (under Wine:
@@ -124,6 +125,57 @@ def start_under_wine(desktop, build, workdir):
     return window, pid, origin
 
 
+def motion_to_screen(desktop, start, goal, motions=60):
+    """How long a motion takes to reach the screen: the pointer is warped
+    between start and goal (far enough apart that the disk at one covers
+    no pixel of the other), and after each warp the pixel under the
+    pointer is read back from the X server until it shows the disk's red.
+    The median and the longest, in milliseconds."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                 ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                                 ctypes.c_int]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(ctypes.c_void_p)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    z_pixmap, all_planes = 2, 0xFFFFFFFF
+    display = x11.XOpenDisplay(desktop.env["DISPLAY"].encode())
+    root = x11.XDefaultRootWindow(display)
+
+    def is_red(x, y):
+        image = x11.XGetImage(display, root, x, y, 1, 1, all_planes, z_pixmap)
+        # XImage: four ints, then the data pointer; 32 bits a pixel, B G R X.
+        data = ctypes.cast(image[2], ctypes.POINTER(ctypes.c_ubyte))
+        red = (data[2], data[1], data[0]) == (255, 0, 0)
+        x11.XFree(image[2])
+        x11.XFree(image)
+        return red
+
+    times = []
+    try:
+        for i in range(motions):
+            x, y = goal if i % 2 == 0 else start
+            t0 = time.monotonic()
+            x11.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
+            x11.XFlush(display)
+            while not is_red(x, y):
+                if time.monotonic() - t0 > 1.0:
+                    raise RuntimeError(f"the disk did not reach ({x}, {y}) within 1 s")
+            times.append((time.monotonic() - t0) * 1000.0)
+            time.sleep(0.03)
+    finally:
+        x11.XCloseDisplay(display)
+    times.sort()
+    return times[len(times) // 2], times[-1]
+
+
 def main():
     global SLEEP_CALL
     args = [a for a in sys.argv[1:] if a != "--wine"]
@@ -173,11 +225,14 @@ def main():
                         iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
         mover.stop.set()
         mover.join()
+        latency = motion_to_screen(desktop, (centre[0] - 100, centre[1] - 100),
+                                   (centre[0] + 100, centre[1] + 100))
         desktop.send_close_request(window)
         status = desktop.app.wait(timeout=20)
         print(f"{'situation':36} {'iterations/s':>12} {'CPU % of a core':>16}")
         for name, rate, cpu in results:
             print(f"{name:36} {rate:12.1f} {cpu:16.2f}")
+        print(f"motion to screen: median {latency[0]:.1f} ms, longest {latency[1]:.1f} ms")
         print(f"exit status {status}")
         return 0
     finally:

@@ -248,6 +248,10 @@ shell::ClientPoint QtShellPlatform::pointer_position() {
 }
 
 void QtShellPlatform::sleep_step(int step_milliseconds) {
+    // The widgets' repaints are queued as update requests; send them now, so
+    // that this step's tracking reaches the screen before the sleep and not
+    // after it, with the next poll. Input stays where it is, for the polls.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const shell::StepClock::time_point end = shell::next_step_end(
         impl_->step_end, shell::StepClock::now(), std::chrono::milliseconds(step_milliseconds));
     impl_->step_end = end;

@@ -122,6 +122,13 @@ int Win32ShellPlatform::window_dpi() {
 }
 
 void Win32ShellPlatform::sleep_step(int step_milliseconds) {
+    // A look at the queue that takes nothing from it: where the system
+    // composes windows lazily (Wine hands a window's drawing to X when a
+    // peek finds the queue empty), this step's paint reaches the screen now
+    // rather than after the sleep. Messages sent from elsewhere are handled
+    // inside it, as in the poll.
+    MSG pending{};
+    PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
     // The system's timer runs at 1 ms only while the loop takes 5 ms
     // steps, so that they are 5 ms, not the default tick's 15.6.
     hold_timer_period();
