@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
             std::cout << rb::shell::kUsage;
             return 0;
         case StartArguments::Action::kVersion:
-            std::cout << "ringblocker " << RB_VERSION << '\n';
+            std::cout << "ringblocker " RB_VERSION "\n" RB_COPYRIGHT "\n" RB_LICENCE "\n";
             return 0;
         case StartArguments::Action::kRefuse:
             std::cerr << "ringblocker: " << request.reason

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -72,6 +74,9 @@ CommandArguments parse_command_arguments(const std::vector<std::string>& args, b
             options_ended = true;
         } else if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+            if (i + 1 < args.size() && parsed.problem.empty()) {
+                parsed.problem = arg + " takes nothing after it";
+            }
         } else if (arg == "-o" && takes_output) {
             if (parsed.output) {
                 parsed.problem = "-o given twice";
@@ -152,6 +157,29 @@ bool write_to_standard_output(std::span<const std::uint8_t> bytes, std::ostream&
         return false;
     }
     return true;
+}
+
+int usage_error(std::ostream& err, std::string_view command, std::string_view problem) {
+    const std::string program = command.empty() ? std::string("ringblocker-cli")
+                                                : "ringblocker-cli " + std::string(command);
+    err << program << ": " << problem << "; see " << program << " --help\n";
+    return kExitUsage;
+}
+
+int finish_writing(int status, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        err << "Problem: standard output not written"
+            << (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()) << '\n';
+        status = status == kExitOk ? kExitRefused : status;
+    }
+    err.flush();
+    if (!err) {
+        status = status == kExitOk ? kExitRefused : status;
+    }
+    return status;
 }
 
 std::optional<int> parse_int(std::string_view text) {

@@ -63,6 +63,17 @@ bool output_stream_usable(const std::string& target, std::ostream& err);
 // what was being written.
 bool write_to_standard_output(std::span<const std::uint8_t> bytes, std::ostream& err);
 
+// A usage error: one line naming what is wrong and where the usage is
+// ("ringblocker-cli place: -o OUT is missing; see ringblocker-cli place
+// --help"), on err. command is empty for the program's own arguments.
+// Returns kExitUsage.
+int usage_error(std::ostream& err, std::string_view command, std::string_view problem);
+
+// The exit status once every buffered byte of out and err is written: a
+// write that failed (a full disk, a closed pipe) turns success into
+// kExitRefused and says why on err while err still works.
+int finish_writing(int status, std::ostream& out, std::ostream& err);
+
 // Parses a whole decimal integer.
 std::optional<int> parse_int(std::string_view text);
 

@@ -16,7 +16,8 @@ namespace {
 const char* const kInfoUsage =
     "usage: ringblocker-cli info [--] TRACK\n"
     "Prints the header fields, the derived section positions, the object count\n"
-    "per kind and the document length of TRACK, and whether it would load.\n"
+    "per kind and the document length of TRACK when it loads; otherwise why\n"
+    "not, on stderr.\n"
     "TRACK - reads the track from standard input.\n";
 
 void print_header(std::span<const std::uint8_t> doc, std::ostream& out) {
@@ -60,29 +61,26 @@ int run_info(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << kInfoUsage;
         return kExitOk;
     }
-    if (!parsed.problem.empty() || parsed.positional.size() != 1) {
-        if (!parsed.problem.empty()) {
-            err << "Problem: " << parsed.problem << '\n';
-        }
-        err << kInfoUsage;
-        return kExitUsage;
+    if (!parsed.problem.empty()) {
+        return usage_error(err, "info", parsed.problem);
+    }
+    if (parsed.positional.size() != 1) {
+        return usage_error(err, "info",
+                           parsed.positional.empty() ? "TRACK is missing" : "one TRACK only");
     }
     TrackDocument document;
     const bool loads = load_valid_track(document, parsed.positional[0], err);
     const auto doc = document.document();
-    const auto outcome = document.last_load();
-    if (outcome == TrackDocument::LoadOutcome::kNotOpened ||
-        outcome == TrackDocument::LoadOutcome::kTooLarge ||
-        outcome == TrackDocument::LoadOutcome::kNotRegular) {
-        return kExitRefused;  // nothing of the file was read
+    if (!loads) {
+        // The reason is on err; fields of a file that is no track would be
+        // made up.
+        return kExitRefused;
     }
     out << "document length: " << doc.size() << '\n';
     print_header(doc, out);
-    if (loads) {
-        print_positions(doc, document.positions(), out);
-    }
-    out << "loads: " << (loads ? "yes" : "no") << '\n';
-    return loads ? kExitOk : kExitRefused;
+    print_positions(doc, document.positions(), out);
+    out << "loads: yes\n";
+    return kExitOk;
 }
 
 }  // namespace rb::cli

@@ -22,22 +22,30 @@ const char* const kUsage =
     "Run ringblocker-cli COMMAND --help for the details of one command.\n"
     "Exit status: 0 done, 1 refused (the reason on stderr), 2 usage error.\n";
 
+const char* const kVersion = "ringblocker-cli " RB_VERSION "\n" RB_COPYRIGHT "\n" RB_LICENCE "\n";
+
+// The program's own options stand alone.
+int run_alone(const std::vector<std::string>& args, const char* option, const char* text) {
+    if (!args.empty()) {
+        return rb::cli::usage_error(std::cerr, {}, std::string(option) + " takes nothing after it");
+    }
+    std::cout << text;
+    return rb::cli::kExitOk;
+}
+
 int run(int argc, char** argv) {
     std::vector<std::string> args = rb::platform::command_line_arguments(argc, argv);
     if (args.empty()) {
-        std::cerr << kUsage;
-        return rb::cli::kExitUsage;
+        return rb::cli::usage_error(std::cerr, {}, "no command given");
     }
     const std::string command = args.front();
     args.erase(args.begin());
     try {
         if (command == "--help" || command == "-h" || command == "help") {
-            std::cout << kUsage;
-            return rb::cli::kExitOk;
+            return run_alone(args, command.c_str(), kUsage);
         }
         if (command == "--version") {
-            std::cout << "ringblocker-cli " RB_VERSION "\n";
-            return rb::cli::kExitOk;
+            return run_alone(args, "--version", kVersion);
         }
         if (command == "info") {
             return rb::cli::run_info(args, std::cout, std::cerr);
@@ -52,21 +60,18 @@ int run(int argc, char** argv) {
         std::cerr << "Problem: not enough memory for the track buffer\n";
         return rb::cli::kExitRefused;
     }
-    std::cerr << "unknown command: " << command << '\n' << kUsage;
-    return rb::cli::kExitUsage;
+    return rb::cli::usage_error(std::cerr, {}, "unknown command " + command);
 }
 
 }  // namespace
 
 // Once a command has finished, its output is safely in its file (written,
 // flushed and renamed into place) and only the standard streams may still
-// hold bytes: they are flushed, and the process ends without running the
-// global destructors and freeing the heap piece by piece, which would only
-// cost time.
+// hold bytes: they are written out (a failed write still turns success into
+// a refusal), and the process ends without running the global destructors
+// and freeing the heap piece by piece, which would only cost time.
 int main(int argc, char** argv) {
-    const int status = run(argc, argv);
-    std::cout.flush();
-    std::cerr.flush();
+    const int status = rb::cli::finish_writing(run(argc, argv), std::cout, std::cerr);
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

@@ -1,6 +1,7 @@
 // ringblocker-cli place TRACK PX PY [PX PY ...] -o OUT: the bytes the
 // desktop tool writes for a click at each preview pixel, saved the safe way.
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "clisupport.h"
@@ -37,12 +38,22 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kExitOk;
     }
     const std::size_t count = parsed.positional.size();
-    if (!parsed.problem.empty() || !parsed.output || count < 3 || count % 2 == 0) {
-        if (!parsed.problem.empty()) {
-            err << "Problem: " << parsed.problem << '\n';
-        }
-        err << kPlaceUsage;
-        return kExitUsage;
+    if (!parsed.problem.empty()) {
+        return usage_error(err, "place", parsed.problem);
+    }
+    if (count == 0) {
+        return usage_error(err, "place", "TRACK is missing");
+    }
+    if (count == 1) {
+        return usage_error(err, "place", "no point given (PX PY after TRACK)");
+    }
+    if (count % 2 == 0) {
+        return usage_error(
+            err, "place",
+            "odd number of coordinates (" + std::to_string(count - 1) + "); each point is PX PY");
+    }
+    if (!parsed.output) {
+        return usage_error(err, "place", "-o OUT is missing");
     }
     const std::string& track = parsed.positional[0];
     const std::string& target = *parsed.output;
@@ -52,9 +63,7 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
         const auto px = parse_int(numbers[i]);
         const auto py = parse_int(numbers[i + 1]);
         if (!px || !py) {
-            err << "Problem: " << numbers[i] << ' ' << numbers[i + 1] << " is not a point\n"
-                << kPlaceUsage;
-            return kExitUsage;
+            return usage_error(err, "place", numbers[i] + " " + numbers[i + 1] + " is not a point");
         }
         if (!on_map(*px) || !on_map(*py)) {
             err << "Problem: point " << *px << ' ' << *py << " lies off the map (1 to 511)\n";

@@ -54,25 +54,27 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << kRenderUsage;
         return kExitOk;
     }
-    if (!parsed.problem.empty() || parsed.positional.size() != 2) {
-        if (!parsed.problem.empty()) {
-            err << "Problem: " << parsed.problem << '\n';
-        }
-        err << kRenderUsage;
-        return kExitUsage;
+    if (!parsed.problem.empty()) {
+        return usage_error(err, "render", parsed.problem);
+    }
+    if (parsed.positional.size() < 2) {
+        return usage_error(
+            err, "render",
+            parsed.positional.empty() ? "TRACK and OUT are missing" : "OUT is missing");
+    }
+    if (parsed.positional.size() > 2) {
+        return usage_error(err, "render", "one TRACK and one OUT only");
     }
     const std::string& track = parsed.positional[0];
     const std::string& target = parsed.positional[1];
     const bool to_stream = target == kStandardStream;
     const OutputFormat format = to_stream ? OutputFormat::kPng : format_of(target);
     if (format == OutputFormat::kNone) {
-        err << "Problem: " << target << " does not end in .png or .bmp\n" << kRenderUsage;
-        return kExitUsage;
+        return usage_error(err, "render", target + " does not end in .png or .bmp");
     }
     const auto files = platform::make_native_files();
     if (!to_stream && !has_name_before_extension(target, files->path_style())) {
-        err << "Problem: " << target << " has no file name before its extension\n" << kRenderUsage;
-        return kExitUsage;
+        return usage_error(err, "render", target + " has no file name before its extension");
     }
 
     if (!output_stream_usable(target, err)) {

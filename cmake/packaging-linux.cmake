@@ -1,6 +1,7 @@
 # The Linux package: a .deb with both programs (installed by app/ and cli/),
-# the icon in its sizes, the desktop entry, the MIME type of tracks, a
-# manual page for each program and the Debian copyright and changelog,
+# the icon in its sizes, the desktop entry, the MIME type of tracks, the
+# AppStream metainfo, a manual page for each program, the manual (HTML,
+# with its pictures), the sample tracks and the Debian copyright and changelog,
 # named kestrova-ringblocker_<version>_amd64.deb. tools/package-linux.sh
 # makes it with `cpack`.
 include(GNUInstallDirs)
@@ -37,6 +38,18 @@ rb_gzip_for_install(${rb_linux}/changelog changelog ${rb_doc})
 add_custom_target(ringblocker_packaging_files ALL DEPENDS ${rb_gzipped})
 
 install(FILES ${rb_linux}/copyright DESTINATION ${rb_doc})
+# The manual of the Linux parts, with its pictures, beside the copyright.
+set(RB_MANUAL_SYSTEM linux)
+set(RB_MANUAL_DESTINATION ${rb_doc})
+include(${PROJECT_SOURCE_DIR}/cmake/manual.cmake)
+list(TRANSFORM RB_SHIPPED_SAMPLES PREPEND ${PROJECT_SOURCE_DIR}/samples/ OUTPUT_VARIABLE rb_sample_files)
+install(FILES ${rb_sample_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova-ringblocker/samples)
+# What software centres list (AppStream), under its component id.
+set(rb_metainfo_id example.kestrova_ringblocker.ringblocker)
+configure_file(${rb_linux}/ringblocker.metainfo.xml
+               ${PROJECT_BINARY_DIR}/packaging/${rb_metainfo_id}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${rb_metainfo_id}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${rb_linux}/kestrova-ringblocker.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 # The sizes of the hicolor theme that the icon has (the 128 px one and the
 # SVG install with the program, in app/).
@@ -46,6 +59,12 @@ foreach(size 16 24 32 48 64 256)
             RENAME ringblocker.png)
 endforeach()
 
+# Everything the install rules above and in app/ and cli/ install, built:
+# tools/run.sh builds this, so `cmake --install` of its build works.
+add_custom_target(ringblocker_installed_files)
+add_dependencies(ringblocker_installed_files ringblocker ringblocker-cli
+                 ringblocker_packaging_files manual_html)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrova-ringblocker)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -53,6 +72,9 @@ set(CPACK_PACKAGE_VENDOR "${RB_COMPANY}")
 set(CPACK_PACKAGE_CONTACT "${RB_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The section of the desktop entry's category (Utility): a tool for the
+# game's files, not a game (Debian's games section wants its programs in
+# /usr/games).
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${RB_SUMMARY}

@@ -3,7 +3,10 @@
 # release build makes the same bytes wherever and whenever it is built.
 set(RB_PRODUCT_NAME "Kestrova Ringblocker")
 set(RB_COMPANY "The Kestrova Ringblocker maintainers")
-set(RB_COPYRIGHT "Copyright (C) 2026 ${RB_COMPANY}")
+# The licence: MIT, LICENSE at the root; both programs' --version say so.
+set(RB_COPYRIGHT_HOLDER "The Kestrova Ringblocker developers")
+set(RB_COPYRIGHT "Copyright (C) 2026-2027 ${RB_COPYRIGHT_HOLDER}")
+set(RB_LICENCE "MIT licence: free to use, copy, change and pass on (see LICENSE)")
 set(RB_CONTACT "Kestrova Ringblocker maintainers <maintainers@kestrova-ringblocker.example>")
 set(RB_SUMMARY "Places round office blocks on Kestrova race tracks")
 # The Windows icon's sizes; resources/icons/ holds one PNG for each

@@ -28,6 +28,35 @@ import uuid
 # Package codes are name-based UUIDs in a namespace of our own.
 PACKAGE_CODE_NAMESPACE = uuid.UUID('EE1F01F7-9132-4422-B8C3-F2A40BD90338')
 
+PROG_ID = 'KestrovaRingblocker.Track'
+# What the .wxs cannot say to wixl, which takes no component condition and
+# no search for a key's default value: the installer looks up who opens a
+# .trk now, for the user and for the machine (the default value of .trk in
+# each classes folder, 64-bit view: type 2 raw value + 16), and installs
+# the component that makes the tool the default (TrackDefault) only where
+# neither names another program. A component not installed is not removed
+# either, so the uninstall leaves another program's default alone.
+OWNER_SEARCHES = (('TRKOWNERUSER', 'TrkOwnerUser', 1), ('TRKOWNERMACHINE', 'TrkOwnerMachine', 2))
+TRACK_DEFAULT_CONDITION = ' AND '.join(
+    f'(NOT {prop} OR {prop} = "{PROG_ID}")' for prop, _, _ in OWNER_SEARCHES)
+APP_SEARCH_SEQUENCE = 50  # before LaunchConditions, as Windows Installer wants
+
+
+def queries():
+    """The SQL that adds the searches and the condition to the package."""
+    found = []
+    for prop, signature, root in OWNER_SEARCHES:
+        found.append(f"INSERT INTO `AppSearch` (`Property`, `Signature_`) "
+                     f"VALUES ('{prop}', '{signature}')")
+        found.append(f"INSERT INTO `RegLocator` (`Signature_`, `Root`, `Key`, `Type`) "
+                     f"VALUES ('{signature}', {root}, 'Software\\Classes\\.trk', 18)")
+    for sequence in ('InstallExecuteSequence', 'InstallUISequence'):
+        found.append(f"INSERT INTO `{sequence}` (`Action`, `Sequence`) "
+                     f"VALUES ('AppSearch', {APP_SEARCH_SEQUENCE})")
+    found.append(f"UPDATE `Component` SET `Condition` = '{TRACK_DEFAULT_CONDITION}' "
+                 f"WHERE `Component` = 'TrackDefault'")
+    return found
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -52,6 +81,7 @@ def main():
     content = hashlib.sha256()
     with open(wxs, 'rb') as f:
         content.update(f.read())
+    content.update('\n'.join(queries()).encode())
     for folder, dirs, files in os.walk(stage):
         dirs.sort()
         for name in sorted(files):
@@ -71,6 +101,8 @@ def main():
     subprocess.run(at + ['wixl', '--arch', 'x64', '-D', 'StageDir=stage',
                          '-D', f'PackageCode={package_code}', '-o', out, 'ringblocker.wxs'],
                    check=True, cwd=packaging, env=env)
+    for query in queries():
+        subprocess.run(at + ['msibuild', out, '-q', query], check=True, env=env)
     # msibuild sets the subject, author, template and package code at once:
     # the first three as wixl wrote them.
     summary = {}

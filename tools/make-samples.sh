@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the sample tracks in samples/ with the sample generator and
-# renders the README's picture docs/alpine.png with ringblocker-cli.
+# renders the picture docs/development.md shows, docs/alpine.png, with ringblocker-cli.
 # The generator is deterministic: on an unchanged generator the files come
 # out byte for byte as they are (the samplegen tests check that).
 # Usage: tools/make-samples.sh   (builds into $RB_BUILD_DIR, default build/)

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Turns docs/manual.md into one HTML page for the Windows release, with
+"""Turns docs/manual.md into one HTML page for a release, with
 no package beyond Python: the manual uses only headings, paragraphs, lists,
 tables, code blocks, pictures, links, `code` and **bold**, and that is all
 this knows. Pictures are looked for in the given folder of the page
 (--pictures), so the page and its pictures unpack side by side.
 
-usage: manual-html.py MANUAL.md OUT.html [--pictures FOLDER]
-       manual-html.py MANUAL.md --list-pictures     (the pictures it names)
+Parts for one system only stand between the lines
+"<!-- only: windows -->" (or linux) and "<!-- only: end -->"; --system
+keeps those of that system and drops the others' (with their pictures),
+so each release carries a manual of its own system.
+
+usage: manual-html.py MANUAL.md OUT.html [--pictures FOLDER] [--system SYSTEM]
+       manual-html.py MANUAL.md --list-pictures [--system SYSTEM]   (the pictures it names)
 """
 import argparse
 import html
@@ -27,6 +32,25 @@ table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #bbb; padding: 0.3em 0.6em; text-align: left; vertical-align: top; }
 img { max-width: 100%; border: 1px solid #ccc; }
 """
+
+
+ONLY = re.compile(r"\s*<!-- only: (\w+) -->\s*$")
+SYSTEMS = ("linux", "windows")
+
+
+def for_system(markdown, system):
+    """The manual with the parts of other systems left out (all parts
+    without a system); the marks themselves go in any case."""
+    kept = []
+    only = None
+    for line in markdown.splitlines():
+        mark = ONLY.match(line)
+        if mark:
+            only = None if mark.group(1) == "end" else mark.group(1)
+            continue
+        if only is None or system is None or only == system:
+            kept.append(line)
+    return "\n".join(kept) + "\n"
 
 
 def slug(text):
@@ -147,9 +171,10 @@ def main():
     parser.add_argument("out", nargs="?")
     parser.add_argument("--pictures", default="", help="the pictures' folder beside the page")
     parser.add_argument("--list-pictures", action="store_true")
+    parser.add_argument("--system", choices=SYSTEMS, help="keep only this system's parts")
     args = parser.parse_args()
     with open(args.manual, encoding="utf-8") as f:
-        markdown = f.read()
+        markdown = for_system(f.read(), args.system)
     if args.list_pictures:
         for src in dict.fromkeys(m.group(2) for m in IMAGE.finditer(markdown)):
             print(src)

@@ -9,6 +9,8 @@
 # machine, and TZ=UTC, so no local time goes into a package. rb_write_checksums DIST writes DIST/SHA256SUMS over the artefacts
 # in DIST.
 umask 022
+# shellcheck source=tools/utf8-locale.sh
+source "$root/tools/utf8-locale.sh"
 export TZ=UTC
 RB_COMMIT="$(git -C "$root" rev-parse HEAD 2>/dev/null)" || {
     echo "${0##*/}: $root is not a git checkout; a release is built from a commit" >&2

@@ -15,6 +15,8 @@ fi
 build="${RB_RUN_BUILD_DIR:-$root/build-run}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DRB_BUILD_TESTS=OFF -DRB_BUILD_BENCH=OFF
-cmake --build "$build" --target ringblocker ringblocker-cli
+# The two programs and what installs with them (manual pages, the manual),
+# so that `cmake --install build-run` finds everything it installs.
+cmake --build "$build" --target ringblocker_installed_files
 cd "$root/samples"
 exec "$build/app/ringblocker"

@@ -7,6 +7,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
+# shellcheck source=tools/utf8-locale.sh
+source "$root/tools/utf8-locale.sh"
 
 "$here/install-packages.sh"
 

@@ -11,6 +11,8 @@
 # Usage: tools/soak.sh N [--cores K]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=tools/utf8-locale.sh
+source "$root/tools/utf8-locale.sh"
 
 usage() {
     echo "usage: tools/soak.sh N [--cores K]" >&2

@@ -4,6 +4,11 @@
 # for RB_FUZZ_SECONDS (60 unless set) on the seed corpus.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=tools/utf8-locale.sh
+source "$root/tools/utf8-locale.sh"
+# shellcheck source=tools/runtime-dir.sh
+source "$root/tools/runtime-dir.sh"
+trap rb_remove_runtime_dir EXIT
 seconds="${RB_FUZZ_SECONDS:-60}"
 
 # Sanitizer suite. Leaks inside the system's font and GL libraries are not ours.
@@ -18,7 +23,7 @@ fuzz="$root/build-fuzz"
 cmake -S "$root" --preset fuzz -B "$fuzz" >/dev/null
 cmake --build "$fuzz"
 corpus="$(mktemp -d)"
-trap 'rm -rf "$corpus"' EXIT
+trap 'rm -rf "$corpus"; rb_remove_runtime_dir' EXIT
 "$root/tools/make-seed-corpus.sh" "$corpus/seed"
 # The heaviest tracks to draw (32,767 figures, some 0.4 s each under the
 # sanitizers and the fuzzer's tracing) are no seeds: as seeds they set

@@ -19,6 +19,10 @@
 # - The server is started persistent after wineboot: without one every
 #   program start pays about 2 s for a new server.
 
+# Wine takes Unix file names in the locale's encoding: UTF-8 always.
+# shellcheck source=tools/utf8-locale.sh
+source "$(dirname "${BASH_SOURCE[0]}")/utf8-locale.sh"
+
 rb_wine_fonts_dir=/usr/share/wine/fonts
 
 # Every Wine program of the tests starts through this: wine with the
@@ -111,9 +115,23 @@ rb_wine_start_display() {
 }
 
 rb_wine_stop() {
+    local server=
     if [[ -n "${WINEPREFIX:-}" && -d "${WINEPREFIX}" ]]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
+        # The server's folder (its lock and socket) is named after the
+        # prefix's device and inode, in a wine-XXXXXX folder of the temp
+        # folder; it outlives the server and would stay after every run.
+        server="$(stat -c '%d %i' "$WINEPREFIX" | { read -r dev ino; printf 'server-%x-%x' "$dev" "$ino"; })"
+    fi
+    if [[ -n "$server" ]]; then
+        local folder
+        for folder in "${TMPDIR:-/tmp}"/wine-*/"$server" "/tmp/.wine-$(id -u)/$server"; do
+            if [[ -d "$folder" ]]; then
+                rm -rf "$folder"
+                rmdir "$(dirname "$folder")" 2>/dev/null || true
+            fi
+        done
     fi
     if [[ -n "${RB_WINE_XVFB_PID:-}" ]]; then
         kill "$RB_WINE_XVFB_PID" 2>/dev/null || true

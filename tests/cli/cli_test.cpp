@@ -35,16 +35,17 @@ TrackBuilder small_track() {
     return b;
 }
 
-// Each of these must stop with exit status 2, the usage on stderr, and
-// create nothing.
+// Each of these must stop with exit status 2 and one line on stderr that
+// names what is wrong and points to --help, and create nothing.
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    const char* says;  // what the line names
 };
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageErrors, ExitTwoWithUsageAndWriteNothing) {
+TEST_P(UsageErrors, ExitTwoWithOneLineAndWriteNothing) {
     ScratchFolder dir;
     write_bytes(dir.file("t.trk"), small_track().build());
     std::vector<std::string> args;
@@ -54,7 +55,9 @@ TEST_P(UsageErrors, ExitTwoWithUsageAndWriteNothing) {
     }
     const RunResult r = run_cli(args);
     EXPECT_EQ(r.exit_code, kUsage) << r.err;
-    EXPECT_NE(r.err.find("usage: ringblocker-cli"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" --help"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "not one line:\n" << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.trk"}));
 }
@@ -62,30 +65,51 @@ TEST_P(UsageErrors, ExitTwoWithUsageAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, UsageErrors,
     ::testing::Values(
-        UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"paint", "@t.trk"}},
-        UsageCase{"InfoWithoutTrack", {"info"}},
-        UsageCase{"InfoWithTwoTracks", {"info", "@t.trk", "@t.trk"}},
-        UsageCase{"RenderWithoutOut", {"render", "@t.trk"}},
-        UsageCase{"RenderWithThreeArguments", {"render", "@t.trk", "@a.png", "@b.png"}},
-        UsageCase{"RenderToJpeg", {"render", "@t.trk", "@out.jpg"}},
-        UsageCase{"RenderWithoutExtension", {"render", "@t.trk", "@out"}},
-        UsageCase{"RenderToBareExtension", {"render", "@t.trk", ".png"}},
-        UsageCase{"RenderToPngLookalike", {"render", "@t.trk", "@out.png.txt"}},
-        UsageCase{"PlaceWithoutOut", {"place", "@t.trk", "10", "10"}},
-        UsageCase{"PlaceWithoutPoints", {"place", "@t.trk", "-o", "@o.trk"}},
-        UsageCase{"PlaceWithHalfAPoint", {"place", "@t.trk", "10", "10", "20", "-o", "@o.trk"}},
-        UsageCase{"PlaceWithWords", {"place", "@t.trk", "ten", "10", "-o", "@o.trk"}},
-        UsageCase{"PlaceWithFraction", {"place", "@t.trk", "10.5", "10", "-o", "@o.trk"}},
+        UsageCase{"NoCommand", {}, "no command"},
+        UsageCase{"UnknownCommand", {"paint", "@t.trk"}, "unknown command paint"},
+        UsageCase{"HelpWithMore", {"--help", "info"}, "--help takes nothing after it"},
+        UsageCase{"VersionWithMore", {"--version", "extra"}, "--version takes nothing after it"},
+        UsageCase{"CommandHelpWithMore", {"info", "--help", "@t.trk"}, "takes nothing after it"},
+        UsageCase{"InfoWithoutTrack", {"info"}, "TRACK is missing"},
+        UsageCase{"InfoWithTwoTracks", {"info", "@t.trk", "@t.trk"}, "one TRACK only"},
+        UsageCase{"RenderWithoutOut", {"render", "@t.trk"}, "OUT is missing"},
+        UsageCase{"RenderWithThreeArguments",
+                  {"render", "@t.trk", "@a.png", "@b.png"},
+                  "one TRACK and one OUT only"},
+        UsageCase{"RenderToJpeg", {"render", "@t.trk", "@out.jpg"}, "does not end in .png"},
+        UsageCase{"RenderWithoutExtension", {"render", "@t.trk", "@out"}, "does not end in .png"},
+        UsageCase{"RenderToBareExtension", {"render", "@t.trk", ".png"}, "no file name before"},
+        UsageCase{
+            "RenderToPngLookalike", {"render", "@t.trk", "@out.png.txt"}, "does not end in .png"},
+        UsageCase{"PlaceWithoutOut", {"place", "@t.trk", "10", "10"}, "-o OUT is missing"},
+        UsageCase{"PlaceWithoutPoints", {"place", "@t.trk", "-o", "@o.trk"}, "no point given"},
+        UsageCase{"PlaceWithHalfAPoint",
+                  {"place", "@t.trk", "10", "10", "20", "-o", "@o.trk"},
+                  "odd number of coordinates (3)"},
+        UsageCase{"PlaceWithHalfAPointAndNoOut",
+                  {"place", "@t.trk", "10"},
+                  "odd number of coordinates (1)"},
+        UsageCase{"PlaceWithWords",
+                  {"place", "@t.trk", "ten", "10", "-o", "@o.trk"},
+                  "ten 10 is not a point"},
+        UsageCase{"PlaceWithFraction",
+                  {"place", "@t.trk", "10.5", "10", "-o", "@o.trk"},
+                  "10.5 10 is not a point"},
         UsageCase{"PlaceWithTwoOutputs",
-                  {"place", "@t.trk", "1", "1", "-o", "@a.trk", "-o", "@b.trk"}},
-        UsageCase{"PlaceWithOutputLast", {"place", "@t.trk", "1", "1", "-o"}},
+                  {"place", "@t.trk", "1", "1", "-o", "@a.trk", "-o", "@b.trk"},
+                  "-o given twice"},
+        UsageCase{"PlaceWithOutputLast", {"place", "@t.trk", "1", "1", "-o"}, "-o needs a file"},
         // After -- even -o is a name.
         UsageCase{"PlaceWithOutputAfterDashes",
-                  {"place", "--", "@t.trk", "1", "1", "-o", "@o.trk"}},
-        UsageCase{"InfoUnknownOption", {"info", "-v", "@t.trk"}},
-        UsageCase{"RenderUnknownOption", {"render", "--bmp", "@t.trk", "@o.png"}},
-        UsageCase{"PlaceUnknownOption", {"place", "-x", "@t.trk", "1", "1", "-o", "@o.trk"}},
-        UsageCase{"VersionAsAnArgument", {"info", "--version"}}),
+                  {"place", "--", "@t.trk", "1", "1", "-o", "@o.trk"},
+                  "-o OUT is missing"},
+        UsageCase{"InfoUnknownOption", {"info", "-v", "@t.trk"}, "unknown option -v"},
+        UsageCase{
+            "RenderUnknownOption", {"render", "--bmp", "@t.trk", "@o.png"}, "unknown option --bmp"},
+        UsageCase{"PlaceUnknownOption",
+                  {"place", "-x", "@t.trk", "1", "1", "-o", "@o.trk"},
+                  "unknown option -x"},
+        UsageCase{"VersionAsAnArgument", {"info", "--version"}, "unknown option --version"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 TEST(CliHelp, EveryCommandExplainsItselfOnStdout) {
@@ -100,6 +124,28 @@ TEST(CliHelp, EveryCommandExplainsItselfOnStdout) {
     EXPECT_EQ(r.exit_code, kOk);
     EXPECT_NE(r.out.find("render TRACK OUT"), std::string::npos) << r.out;
 }
+
+#ifndef _WIN32
+// A write that fails is no success: each command's output to a full disk
+// ends with status 1 and the reason on stderr.
+TEST(CliStandardOutput, AFailedWriteIsAFailure) {
+    ScratchFolder dir;
+    write_bytes(dir.file("t.trk"), small_track().build());
+    RunSetup full;
+    full.output_file = "/dev/full";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", dir.file("t.trk")},
+          {"--help"},
+          {"--version"},
+          {"render", "--help"},
+          {"render", dir.file("t.trk"), "-"},
+          {"place", dir.file("t.trk"), "9", "9", "-o", "-"}}) {
+        const RunResult r = run_cli(args, full);
+        EXPECT_EQ(r.exit_code, kRefused) << args.front() << '\n' << describe(r);
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    }
+}
+#endif
 
 // The CLI speaks English: none of the desktop tool's German words may
 // reach its output.
@@ -180,12 +226,12 @@ TEST_P(Refusals, PlaceWritesNothingAndKeepsAnExistingOutput) {
     EXPECT_EQ(read_bytes(dir.file("kept.trk")), old_output);
 }
 
-TEST_P(Refusals, InfoSaysItWouldNotLoad) {
+// The reason on stderr and nothing on stdout: no field of a file that is
+// not a track is shown as if it meant something.
+TEST_P(Refusals, InfoSaysWhyAndPrintsNoFields) {
     const RunResult r = run_cli({"info", dir.file("in.trk")});
     expect_refused(r);
-    if (!GetParam().missing && GetParam().bytes.size() <= 1'000'000) {
-        EXPECT_NE(r.out.find("loads: no"), std::string::npos) << r.out;
-    }
+    EXPECT_EQ(r.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, Refusals, ::testing::ValuesIn(refusals()),
@@ -309,7 +355,8 @@ TEST(CliPlace, ATrackWithNoRoomLeftIsRefusedInEnglish) {
 TEST(CliVersion, SaysTheProjectVersionOnStdout) {
     const RunResult r = run_cli({"--version"});
     EXPECT_EQ(r.exit_code, kOk);
-    EXPECT_EQ(r.out, "ringblocker-cli " RB_EXPECTED_VERSION "\n");
+    EXPECT_EQ(r.out.rfind("ringblocker-cli " RB_EXPECTED_VERSION "\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("MIT licence"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
     const RunResult help = run_cli({"--help"});
     EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;

@@ -33,6 +33,9 @@ struct RunSetup {
     // Standard output is a terminal (Linux: a pseudo-terminal; Windows: a
     // console) and is not captured.
     bool output_to_terminal = false;
+    // Linux only: standard output goes to this file (e.g. /dev/full) and
+    // is not captured.
+    std::filesystem::path output_file;
     // The program's current folder, when not empty.
     std::filesystem::path folder;
 };

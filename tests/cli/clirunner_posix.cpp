@@ -92,6 +92,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
             return none;
         }
         command += " >" + shell_quoted(terminal->terminal());
+    } else if (!setup.output_file.empty()) {
+        command += " >" + shell_quoted(setup.output_file.string());
     } else {
         command += " >" + shell_quoted(out_path.string());
     }

@@ -112,6 +112,10 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     const auto err_path = capture.path() / "stderr";
     const auto in_path = capture.path() / "stdin";
     RunResult result;
+    if (!setup.output_file.empty()) {
+        result.no_status = "standard output to a file of the test's choice is Linux only";
+        return result;
+    }
     {
         HANDLE in = INVALID_HANDLE_VALUE;
         if (setup.input) {

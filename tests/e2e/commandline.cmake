@@ -25,11 +25,11 @@ endfunction()
 
 expect_run(0 "^usage: ringblocker \\[TRACK.trk\\]" "^$" --help)
 expect_run(0 "^usage: ringblocker" "^$" -h)
-expect_run(0 "^ringblocker ${VERSION}\n$" "^$" --version)
+expect_run(0 "^ringblocker ${VERSION}\nCopyright \\(C\\) [-0-9]+ The Kestrova Ringblocker developers\nMIT licence[^\n]*\n$" "^$" --version)
 expect_run(2 "^$" "^ringblocker: unknown option '-qwindowtitle'\nTry 'ringblocker --help'"
            -qwindowtitle Foo)
 expect_run(2 "^$" "^ringblocker: unknown option '-stylesheet'" -stylesheet style.qss)
 expect_run(2 "^$" "^ringblocker: unknown option '-x'" a.trk -x)
 expect_run(2 "^$" "^ringblocker: one track at most, not 2" a.trk b.trk)
 # A path alone reaches the window system, which has no display here.
-expect_run(1 "^$" "ringblocker: cannot open the main window" a.trk)
+expect_run(1 "^$" "^ringblocker: no display \\(neither DISPLAY nor WAYLAND_DISPLAY" a.trk)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The Debian package as a user installs it: packs the build with cpack,
-checks it with lintian (no error), installs it with dpkg into a throwaway
+checks it with lintian (no error, no warning), installs it with dpkg into a throwaway
 root (an admin folder of its own; the dependencies are the host's, where the
 programs run), checks that dpkg installed exactly what the package lists,
 runs the installed ringblocker-cli on a sample, checks that the desktop
@@ -14,6 +14,7 @@ usage: debpackage.py --cpack CPACK --config CPackConfig.cmake --sample TRACK -- 
 import argparse
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -58,7 +59,8 @@ def main():
     for tool, package in (('dpkg', 'dpkg'), ('dpkg-deb', 'dpkg'),
                           ('dpkg-shlibdeps', 'dpkg-dev'),
                           ('desktop-file-validate', 'desktop-file-utils'),
-                          ('update-mime-database', 'shared-mime-info'), ('lintian', 'lintian')):
+                          ('update-mime-database', 'shared-mime-info'), ('lintian', 'lintian'),
+                          ('appstreamcli', 'appstream')):
         if not shutil.which(tool):
             print(f'skipped: {tool} is not installed (Debian package {package})')
             return SKIP
@@ -71,8 +73,13 @@ def main():
         raise Failure(f'expected one {PACKAGE}_<version>_amd64.deb, found {debs}')
     deb = debs[0]
 
-    lint = subprocess.run(['lintian', '--pedantic', deb], capture_output=True, text=True)
-    errors = [line for line in lint.stdout.splitlines() if line.startswith('E:')]
+    # lintian's own scratch files go into the work folder, not the system's
+    # temp folder, where it leaves some behind.
+    lint_tmp = os.path.join(args.workdir, 'lintian-tmp')
+    os.makedirs(lint_tmp)
+    lint = subprocess.run(['lintian', '--pedantic', deb], capture_output=True, text=True,
+                          env=dict(os.environ, TMPDIR=lint_tmp))
+    errors = [line for line in lint.stdout.splitlines() if line.startswith(('E:', 'W:'))]
     if errors or lint.returncode not in (0, 1) or 'E:' in lint.stderr:
         raise Failure(f'lintian: status {lint.returncode}\n{lint.stdout}{lint.stderr}')
     print(f'lintian: no error ({len(lint.stdout.splitlines())} other tags)')
@@ -112,9 +119,9 @@ def main():
     if 'loads: yes' not in info:
         raise Failure(f'the installed CLI did not read the sample:\n{info}')
     version = run([cli, '--version'])
-    if version.strip() != f'ringblocker-cli {args.version}':
+    if version.splitlines()[0] != f'ringblocker-cli {args.version}' or 'MIT licence' not in version:
         raise Failure(f'the installed CLI says it is {version.strip()!r}, '
-                      f'not ringblocker-cli {args.version}')
+                      f'not ringblocker-cli {args.version} under the MIT licence')
     print(f'the installed ringblocker-cli reads the sample and is version {args.version}')
 
     run(['desktop-file-validate', os.path.join(root, 'usr/share/applications/ringblocker.desktop')])
@@ -129,6 +136,33 @@ def main():
             b'application/x-kestrova-track' not in magic or b'\x05\x01KV' not in magic):
         raise Failure(f'the MIME type lacks its pattern or its first bytes:\n{globs}')
     print('desktop entry valid; application/x-kestrova-track for *.trk and the bytes 05 01 K V')
+
+    section = run(['dpkg-deb', '--field', deb, 'Section']).strip()
+    with open(os.path.join(root, 'usr/share/applications/ringblocker.desktop')) as f:
+        categories = [line for line in f.read().splitlines() if line.startswith('Categories=')]
+    if section != 'utils' or categories != ['Categories=Utility;']:
+        raise Failure(f'the section {section!r} does not agree with the desktop entry {categories}')
+    metainfo = os.path.join(root, 'usr/share/metainfo',
+                            'example.kestrova_ringblocker.ringblocker.metainfo.xml')
+    run(['appstreamcli', 'validate', '--no-net', metainfo])
+    with open(metainfo, encoding='utf-8') as f:
+        component = f.read()
+    for wanted in ('<mediatype>application/x-kestrova-track</mediatype>', '<screenshot ',
+                   '<launchable type="desktop-id">ringblocker.desktop</launchable>',
+                   f'<release version="{args.version}"'):
+        if wanted not in component:
+            raise Failure(f'the AppStream metainfo lacks {wanted}')
+    docs = os.path.join(root, 'usr/share/doc', PACKAGE)
+    with open(os.path.join(docs, 'manual.html'), encoding='utf-8') as f:
+        shown = re.findall(r'<img src="([^"]+)"', f.read())
+    missing = [src for src in shown if not os.path.isfile(os.path.join(docs, src))]
+    if not shown or missing or any('windows' in src for src in shown):
+        raise Failure(f'the manual shows {shown}; not installed: {missing}')
+    samples = sorted(os.listdir(os.path.join(root, 'usr/share', PACKAGE, 'samples')))
+    if os.path.basename(args.sample) not in samples or not all(n.endswith('.trk') for n in samples):
+        raise Failure(f'the samples folder holds {samples}')
+    print(f'section {section}, as the desktop entry; AppStream metainfo valid, with the MIME '
+          f'type and a screenshot; the manual with its {len(shown)} pictures; samples {samples}')
 
     run(dpkg + ['--remove', PACKAGE])
     run(dpkg + ['--purge', PACKAGE])

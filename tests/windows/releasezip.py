@@ -2,7 +2,7 @@
 """The Windows release as a user gets it: packs the build with cpack and
 checks the ZIP. It holds one folder with both programs, the README for
 Windows users, the manual (manual.html and every picture it shows, in
-manual/) and the sample tracks, nothing else; ringblocker.exe is a
+manual/), the MIT licence (LICENSE.txt) and the sample tracks, nothing else; ringblocker.exe is a
 64-bit GUI program and ringblocker-cli.exe a 64-bit console program; and
 neither needs a DLL that Windows does not bring (no compiler runtime, no
 C++ library, no Qt); both carry the version information CMake gives them
@@ -11,7 +11,7 @@ holds every size Windows asks for. Then the unpacked CLI runs under the
 emulator and reads a unpacked sample.
 
 usage: releasezip.py --cpack CPACK --config CPackConfig.cmake --emulator WRAPPER
-                     --samples NAME... --manual MANUAL.md --icon ICO --version V
+                     --samples NAME... --manual MANUAL.md --converter MANUAL_HTML.PY --icon ICO --version V
                      --company C --copyright C --product P -- WORKDIR
 """
 import argparse
@@ -131,6 +131,7 @@ def main():
     parser.add_argument('--samples', nargs='+', required=True,
                         help='the names of the shipped sample tracks')
     parser.add_argument('--manual', required=True, help="the manual's Markdown source")
+    parser.add_argument('--converter', required=True, help='tools/manual-html.py')
     parser.add_argument('--icon', required=True)
     parser.add_argument('--version', required=True)
     parser.add_argument('--company', required=True)
@@ -153,10 +154,13 @@ def main():
     folder = os.path.basename(zips[0])[:-len('.zip')]
     with zipfile.ZipFile(zips[0]) as archive:
         files = sorted(n for n in archive.namelist() if not n.endswith('/'))
-        with open(args.manual, encoding='utf-8') as f:
-            pictures = set(re.findall(r'!\[[^\]]*\]\(([^)\s]+)\)', f.read()))
+        # The Windows parts of the manual, as the release's converter takes them.
+        pictures = set(subprocess.run(
+            [sys.executable, args.converter, args.manual, '--list-pictures', '--system',
+             'windows'], check=True, capture_output=True, text=True).stdout.split())
         expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
-                           f'{folder}/README.txt', f'{folder}/manual.html']
+                           f'{folder}/README.txt', f'{folder}/LICENSE.txt',
+                           f'{folder}/manual.html']
                           + [f'{folder}/samples/{s}' for s in args.samples]
                           + [f'{folder}/manual/{p}' for p in pictures])
         if files != expected:
@@ -181,6 +185,9 @@ def main():
             raise Failure(f'{program} needs DLLs Windows does not bring: {foreign}')
         print(f'{program}: x64, subsystem {subsystem}, imports {", ".join(sorted(dlls))}')
     home = os.path.join(unpacked, folder)
+    with open(os.path.join(home, 'LICENSE.txt'), encoding='utf-8') as f:
+        if not f.read().startswith('MIT License\n'):
+            raise Failure('LICENSE.txt is not the MIT licence')
     with open(os.path.join(home, 'manual.html'), encoding='utf-8') as f:
         shown = re.findall(r'<img src="([^"]+)"', f.read())
     missing = [src for src in shown if not os.path.isfile(os.path.join(home, src))]

@@ -1,8 +1,9 @@
 // The open-file and save-file dialogs of Windows: GetOpenFileNameW and
 // GetSaveFileNameW with OFN_EXPLORER, OFN_PATHMUSTEXIST, OFN_NOCHANGEDIR
 // and OFN_HIDEREADONLY (no OFN_FILEMUSTEXIST: a typed name of a file that
-// does not exist is returned; no OFN_OVERWRITEPROMPT: replacing is never
-// asked about), owned by and modal to the main window, with the request's
+// does not exist is returned), the save dialog also with
+// OFN_OVERWRITEPROMPT (Windows asks before an existing file is replaced;
+// "no" goes back to the dialog), owned by and modal to the main window, with the request's
 // title and one filter entry, selected. The initial path is split at its
 // last backslash into the starting folder and the file-name box. The
 // result is the chosen or typed path exactly (no extension added), or the

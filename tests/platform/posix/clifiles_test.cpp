@@ -214,7 +214,7 @@ TEST(CliReasons, AnOutputNeedsAFileNameBeforeItsExtension) {
         const RunResult r = run_cli({"render", folder.file("t.trk"), out});
         EXPECT_EQ(r.exit_code, 2) << out;
         EXPECT_NE(r.err.find("has no file name before its extension"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("usage: ringblocker-cli render"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("see ringblocker-cli render --help"), std::string::npos) << r.err;
     }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"t.trk"});
 }

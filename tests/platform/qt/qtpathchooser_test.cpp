@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -66,6 +67,13 @@ protected:
     void TearDown() override {
         EXPECT_EQ(QDir::currentPath(), cwd_before) << "cwd unchanged";
         EXPECT_EQ(settings_file(), settings_before) << "the dialog remembers nothing";
+    }
+    // QTemporaryDir removes by the names as Qt decodes them, which misses
+    // a name that is not UTF-8; the folder goes by its bytes first, also
+    // after a failed test.
+    ~PathChooserTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(folder.path()).toStdString(), ignored);
     }
 
     // Where Qt's file dialog would keep its history, and what it holds.
