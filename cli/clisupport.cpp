@@ -13,6 +13,7 @@
 #include "platform/standardstreams.h"
 #include "track/messages.h"
 #include "track/tracklayout.h"
+#include "track/windowsnames.h"
 
 namespace rb::cli {
 
@@ -77,6 +78,8 @@ CommandArguments parse_command_arguments(const std::vector<std::string>& args, b
             if (i + 1 < args.size() && parsed.problem.empty()) {
                 parsed.problem = arg + " takes nothing after it";
             }
+        } else if (arg == "--without-attributes" && takes_output) {
+            parsed.without_attributes = true;
         } else if (arg == "-o" && takes_output) {
             if (parsed.output) {
                 parsed.problem = "-o given twice";
@@ -140,6 +143,17 @@ bool load_valid_track(TrackDocument& document, const std::string& path, std::ost
         err << path << ": " << document.last_load_error() << '\n';
     }
     return !invalid;
+}
+
+std::optional<std::string> output_name_problem(const std::string& target, PathStyle style) {
+    if (style != PathStyle::kWindows || target == kStandardStream) {
+        return std::nullopt;
+    }
+    const windowsnames::NameCheck name = windowsnames::check(target);
+    if (name.problem == windowsnames::Problem::kNone) {
+        return std::nullopt;
+    }
+    return windowsnames::english_reason(name);
 }
 
 bool output_stream_usable(const std::string& target, std::ostream& err) {

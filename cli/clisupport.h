@@ -28,11 +28,15 @@ struct CommandArguments {
     std::vector<std::string> positional;
     std::optional<std::string> output;  // the value of -o
     bool help = false;
+    // --without-attributes: the output is saved even where its access list
+    // and extended attributes cannot be kept, and without them.
+    bool without_attributes = false;
     std::string problem;  // a usage error in one line; empty when there is none
 };
 
 // Reads the options: --help or -h asks for help, -o FILE names the output
-// (only where takes_output), -- ends the options. "-" and a negative number
+// and --without-attributes leaves its attributes behind (only where
+// takes_output), -- ends the options. "-" and a negative number
 // are plain arguments; anything else that starts with "-" before "--" is an
 // unknown option.
 CommandArguments parse_command_arguments(const std::vector<std::string>& args, bool takes_output);
@@ -58,6 +62,12 @@ bool load_valid_track(TrackDocument& document, const std::string& path, std::ost
 // Before anything is read: binary output "-" is refused on a terminal (on
 // Windows a console). Prints why to err and returns false there.
 bool output_stream_usable(const std::string& target, std::ostream& err);
+
+// Why the system would write OUT under another name or not as a file (on
+// Windows: a trailing dot or space, a device name, a character names
+// cannot hold); none where it writes OUT as named. A usage error, found
+// before anything is made.
+std::optional<std::string> output_name_problem(const std::string& target, PathStyle style);
 
 // Writes bytes to standard output; on a failure says why on err, naming
 // what was being written.

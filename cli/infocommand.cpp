@@ -1,9 +1,13 @@
 // ringblocker-cli info TRACK: what the header says, where the sections lie,
 // how many objects of each kind there are, and whether the tool would load it.
+#include <algorithm>
 #include <array>
 #include <ostream>
 
+#include "batchjobs.h"
 #include "clisupport.h"
+#include "infojson.h"
+#include "optiontaking.h"
 #include "track/bytefields.h"
 #include "track/objectrecord.h"
 #include "track/tracklayout.h"
@@ -15,10 +19,14 @@ namespace {
 
 const char* const kInfoUsage =
     "usage: ringblocker-cli info [--] TRACK\n"
+    "       ringblocker-cli info --json [-j N] [--] TRACK [TRACK ...]\n"
     "Prints the header fields, the derived section positions, the object count\n"
     "per kind and the document length of TRACK when it loads; otherwise why\n"
     "not, on stderr.\n"
-    "TRACK - reads the track from standard input.\n";
+    "--json prints one JSON object per TRACK, each on a line of its own, in the\n"
+    "order given, also for a track that does not load (with the reason);\n"
+    "-j N works N tracks at a time (default: every core).\n"
+    "TRACK - reads the track from standard input (once).\n";
 
 void print_header(std::span<const std::uint8_t> doc, std::ostream& out) {
     if (doc.size() < layout::kHeaderSize) {
@@ -55,18 +63,40 @@ void print_positions(std::span<const std::uint8_t> doc, const DerivedPositions& 
 
 }  // namespace
 
-int run_info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const CommandArguments parsed = parse_command_arguments(args, false);
-    if (parsed.help && parsed.problem.empty()) {
+int run_info(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const TakenArguments taken = take_arguments(arguments, {"-j"}, {"--json"});
+    const CommandArguments& parsed = taken.parsed;
+    const std::string& problem = taken.problem;
+    const bool json = taken.flag("--json");
+    const std::optional<std::string> jobs_text = taken.value("-j");
+    if (parsed.help && problem.empty()) {
         out << kInfoUsage;
         return kExitOk;
     }
-    if (!parsed.problem.empty()) {
-        return usage_error(err, "info", parsed.problem);
+    if (!problem.empty()) {
+        return usage_error(err, "info", problem);
+    }
+    if (json) {
+        const std::optional<unsigned> jobs =
+            jobs_text ? parse_job_count(*jobs_text) : default_job_count();
+        if (!jobs) {
+            return usage_error(err, "info", "-j needs a whole number from 1 up");
+        }
+        if (parsed.positional.empty()) {
+            return usage_error(err, "info", "TRACK is missing");
+        }
+        if (std::count(parsed.positional.begin(), parsed.positional.end(), kStandardStream) > 1) {
+            return usage_error(err, "info", "standard input (-) can be read only once");
+        }
+        return run_info_json(parsed.positional, *jobs, out, err);
+    }
+    if (jobs_text) {
+        return usage_error(err, "info", "-j works with --json");
     }
     if (parsed.positional.size() != 1) {
-        return usage_error(err, "info",
-                           parsed.positional.empty() ? "TRACK is missing" : "one TRACK only");
+        return usage_error(
+            err, "info",
+            parsed.positional.empty() ? "TRACK is missing" : "one TRACK only (or --json)");
     }
     TrackDocument document;
     const bool loads = load_valid_track(document, parsed.positional[0], err);

@@ -7,6 +7,7 @@
 
 #include "clisupport.h"
 #include "platform/commandline.h"
+#include "thumbnailcommand.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ const char* const kUsage =
     "  info TRACK                             header, sections and objects of a track\n"
     "  place TRACK PX PY [PX PY ...] -o OUT   place round office blocks, save to OUT\n"
     "  render TRACK OUT                       write the preview as .png or .bmp\n"
+    "  render -d OUTDIR TRACK...              the previews of many tracks, in parallel\n"
+    "  thumbnail [-s SIZE] TRACK OUT          the preview fitted into SIZE x SIZE, PNG\n"
+    "  thumbnail [-s SIZE] -d OUTDIR TRACK... the thumbnails of many tracks\n"
+    "  info --json TRACK...                   one JSON object per track\n"
     "TRACK - reads standard input; OUT - writes standard output (render: PNG),\n"
     "never to a terminal. -- ends the options, for names that start with -.\n"
     "Run ringblocker-cli COMMAND --help for the details of one command.\n"
@@ -55,6 +60,9 @@ int run(int argc, char** argv) {
         }
         if (command == "render") {
             return rb::cli::run_render(args, std::cout, std::cerr);
+        }
+        if (command == "thumbnail") {
+            return rb::cli::run_thumbnail(args, std::cout, std::cerr);
         }
     } catch (const std::bad_alloc&) {
         std::cerr << "Problem: not enough memory for the track buffer\n";

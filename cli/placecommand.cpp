@@ -14,13 +14,15 @@ namespace rb::cli {
 namespace {
 
 const char* const kPlaceUsage =
-    "usage: ringblocker-cli place TRACK PX PY [PX PY ...] -o OUT\n"
+    "usage: ringblocker-cli place TRACK PX PY [PX PY ...] -o OUT [--without-attributes]\n"
     "Loads TRACK, places a round office block at each preview pixel (PX, PY),\n"
     "1 to 511 each, in the order given, and saves the result to OUT.\n"
     "-o OUT must stand before a -- (place -o OUT -- -name.trk PX PY).\n"
     "TRACK - reads the track from standard input; OUT - writes the new track\n"
     "to standard output (not to a terminal).\n"
-    "Nothing is written when any step is refused.\n";
+    "Nothing is written when any step is refused.\n"
+    "OUT keeps its access list and extended attributes, or is not written;\n"
+    "--without-attributes saves it without them and says so.\n";
 
 constexpr int kFirstMapPixel = 1;
 constexpr int kLastMapPixel = layout::kMapSide - 1;
@@ -72,6 +74,10 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
         points.emplace_back(*px, *py);
     }
 
+    const auto files = platform::make_native_files();
+    if (const auto problem = output_name_problem(target, files->path_style())) {
+        return usage_error(err, "place", *problem);
+    }
     if (!output_stream_usable(target, err)) {
         return kExitRefused;
     }
@@ -91,11 +97,14 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (target == kStandardStream) {
         return write_to_standard_output(document.document(), err) ? kExitOk : kExitRefused;
     }
-    const auto files = platform::make_native_files();
+    if (parsed.without_attributes) {
+        files->set_target_attributes(TargetAttributes::kLeave);
+    }
     const FileResult saved = document.save_to(target, *files, sink);
     if (saved.in_place) {
-        // The bytes are there, but their name may not survive a power cut.
-        err << target << " saved, but not synced: " << saved.error << '\n';
+        // The bytes are there, but a step after failed: their name may not
+        // survive a power cut, or the old copy stays beside them.
+        err << target << " saved, but " << saved.error << '\n';
         return kExitRefused;
     }
     const std::string name = pathtext::file_part(target, files->path_style());
@@ -105,6 +114,10 @@ int run_place(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!saved.ok) {
         err << target << ": " << saved.error << '\n';
         return kExitRefused;
+    }
+    if (saved.attributes_left) {
+        out << name << ": its access list and extended attributes were not kept "
+            << "(--without-attributes)\n";
     }
     return kExitOk;
 }

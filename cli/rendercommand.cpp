@@ -2,13 +2,15 @@
 // load (terrain, caption, water, objects), written as PNG or BMP.
 #include <ostream>
 
+#include "batchoutputs.h"
 #include "bmpencoder.h"
 #include "clisupport.h"
+#include "optiontaking.h"
 #include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "platform/pngcodec.h"
-#include "preview/preview.h"
-#include "preview/renderers.h"
+#include "previewbatch.h"
+#include "previewrender.h"
 #include "track/pathtext.h"
 
 namespace rb::cli {
@@ -17,6 +19,7 @@ namespace {
 
 const char* const kRenderUsage =
     "usage: ringblocker-cli render [--] TRACK OUT\n"
+    "       ringblocker-cli render -d OUTDIR [-j N] [--] TRACK [TRACK ...]\n"
     "Loads TRACK as the desktop tool does and writes its preview (terrain,\n"
     "caption, water and objects; 512 x 560 pixels) to OUT: a PNG when OUT ends\n"
     "in .png, an uncompressed 24-bit BMP when it ends in .bmp, with a file name\n"
@@ -24,7 +27,10 @@ const char* const kRenderUsage =
     "TRACK - reads the track from standard input; OUT - writes the PNG to\n"
     "standard output (not to a terminal).\n"
     "Nothing is written when TRACK is refused; OUT is replaced whole or, when\n"
-    "writing fails, left as it was.\n";
+    "writing fails, left as it was.\n"
+    "-d OUTDIR writes the PNG of each TRACK to OUTDIR, named after it (a.trk:\n"
+    "OUTDIR/a.png), N tracks at a time (-j, default: every core); a track that\n"
+    "is refused is named with the reason and the others are done.\n";
 
 enum class OutputFormat { kNone, kPng, kBmp };
 
@@ -46,16 +52,38 @@ bool has_name_before_extension(const std::string& path, PathStyle style) {
     return pathtext::file_part(path, style).size() > kExtensionLength;
 }
 
+// The PNG of a preview, for the many-track form.
+bool encode_preview_png(const preview::Image& image, std::vector<std::uint8_t>& bytes,
+                        std::string& error) {
+    platform::EncodedPng png = platform::encode_png(image);
+    bytes = std::move(png.bytes);
+    error = std::move(png.error);
+    return png.ok;
+}
+
 }  // namespace
 
-int run_render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const CommandArguments parsed = parse_command_arguments(args, false);
-    if (parsed.help && parsed.problem.empty()) {
+int run_render(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const TakenArguments taken = take_arguments(arguments, {"-d", "-j"});
+    const CommandArguments& parsed = taken.parsed;
+    std::string problem = taken.problem;
+    const std::optional<std::string> folder = taken.value("-d");
+    const std::optional<std::string> jobs_text = taken.value("-j");
+    if (parsed.help && problem.empty()) {
         out << kRenderUsage;
         return kExitOk;
     }
-    if (!parsed.problem.empty()) {
-        return usage_error(err, "render", parsed.problem);
+    PreviewBatch batch{parsed.positional, folder.value_or(""), ".png", encode_preview_png, 1, {}};
+    if (problem.empty() && folder) {
+        problem = prepare_preview_batch(batch, jobs_text);
+    } else if (problem.empty() && jobs_text) {
+        problem = "-j works with -d";
+    }
+    if (!problem.empty()) {
+        return usage_error(err, "render", problem);
+    }
+    if (folder) {
+        return run_preview_batch(batch, err);
     }
     if (parsed.positional.size() < 2) {
         return usage_error(
@@ -63,7 +91,7 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
             parsed.positional.empty() ? "TRACK and OUT are missing" : "OUT is missing");
     }
     if (parsed.positional.size() > 2) {
-        return usage_error(err, "render", "one TRACK and one OUT only");
+        return usage_error(err, "render", "one TRACK and one OUT only (or -d OUTDIR)");
     }
     const std::string& track = parsed.positional[0];
     const std::string& target = parsed.positional[1];
@@ -76,52 +104,39 @@ int run_render(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!to_stream && !has_name_before_extension(target, files->path_style())) {
         return usage_error(err, "render", target + " has no file name before its extension");
     }
+    if (const auto name_problem = output_name_problem(target, files->path_style())) {
+        return usage_error(err, "render", *name_problem);
+    }
 
     if (!output_stream_usable(target, err)) {
         return kExitRefused;
     }
-    TrackDocument document;
-    if (!load_valid_track(document, track, err)) {
-        return kExitRefused;
-    }
-
     // Only the caption needs the window system's fonts; it draws without a
     // display.
     const auto text = platform::open_caption_text();
-    preview::NoTextDrawer no_text;
-    preview::Preview preview;
-    preview::render_track(document, preview,
-                          text ? *text : static_cast<preview::TextDrawer&>(no_text),
-                          [](const preview::Image*) {});
-    if (!preview.base_image) {
-        err << "Problem: the preview of " << track << " could not be made\n";
+    const std::optional<preview::Image> image = load_and_render(track, text.get(), err);
+    if (!image) {
         return kExitRefused;
     }
 
     std::vector<std::uint8_t> encoded;
     if (format == OutputFormat::kPng) {
-        platform::EncodedPng png = platform::encode_png(*preview.base_image);
+        platform::EncodedPng png = platform::encode_png(*image);
         if (!png.ok) {
             err << "Problem: " << target << " not written: " << png.error << '\n';
             return kExitRefused;
         }
         encoded = std::move(png.bytes);
     } else {
-        encoded = encode_bmp24(*preview.base_image);
+        encoded = encode_bmp24(*image);
     }
     if (to_stream) {
         return write_to_standard_output(encoded, err) ? kExitOk : kExitRefused;
     }
-    const FileResult written = files->replace_file(target, encoded);
-    if (written.in_place) {
-        err << target << " saved, but not synced: " << written.error << '\n';
-        return kExitRefused;
-    }
-    if (!written.ok) {
-        err << "Problem: " << target << " not written: " << written.error << '\n';
-        return kExitRefused;
-    }
-    return kExitOk;
+    std::string problems;
+    const bool written = write_output(*files, target, encoded, problems);
+    err << problems;
+    return written ? kExitOk : kExitRefused;
 }
 
 }  // namespace rb::cli

@@ -1,9 +1,10 @@
 # The Linux package: a .deb with both programs (installed by app/ and cli/),
 # the icon in its sizes, the desktop entry, the MIME type of tracks, the
-# AppStream metainfo, a manual page for each program, the manual (HTML,
-# with its pictures), the sample tracks and the Debian copyright and changelog,
-# named kestrova-ringblocker_<version>_amd64.deb. tools/package-linux.sh
-# makes it with `cpack`.
+# file managers' thumbnailer entry, the AppStream metainfo, a manual page
+# for each program, the manual (HTML, with its pictures), the sample tracks
+# and the Debian copyright and changelog, named
+# kestrova-ringblocker_<version>_amd64.deb. tools/package-linux.sh makes it
+# with `cpack`.
 include(GNUInstallDirs)
 set(rb_linux ${PROJECT_SOURCE_DIR}/resources/linux)
 set(rb_doc ${CMAKE_INSTALL_DATADIR}/doc/kestrova-ringblocker)
@@ -51,6 +52,9 @@ configure_file(${rb_linux}/ringblocker.metainfo.xml
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${rb_metainfo_id}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${rb_linux}/kestrova-ringblocker.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+# The file managers' thumbnailer entry: tracks show their preview.
+install(FILES ${rb_linux}/kestrova-ringblocker.thumbnailer
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 # The sizes of the hicolor theme that the icon has (the 128 px one and the
 # SVG install with the program, in app/).
 foreach(size 16 24 32 48 64 256)

@@ -9,6 +9,9 @@ set(RB_COPYRIGHT "Copyright (C) 2026-2027 ${RB_COPYRIGHT_HOLDER}")
 set(RB_LICENCE "MIT licence: free to use, copy, change and pass on (see LICENSE)")
 set(RB_CONTACT "Kestrova Ringblocker maintainers <maintainers@kestrova-ringblocker.example>")
 set(RB_SUMMARY "Places round office blocks on Kestrova race tracks")
+# The class of the Windows thumbnail handler for .trk files: ours for good
+# (Explorer and the installer find the handler by it).
+set(RB_THUMBNAIL_CLSID AABDD4DD-92A7-47AD-A3C0-B2EFA57EC8DC)
 # The Windows icon's sizes; resources/icons/ holds one PNG for each
 # (tools/make-icon.py draws them), resources/ringblocker.png is the 128 px one.
 set(RB_ICON_SIZES 16 20 24 32 40 48 64 256)

@@ -37,7 +37,7 @@ for target in fuzz_track fuzz_after_valid; do
     "$fuzz/fuzz/$target" -timeout=30 -rss_limit_mb=2048 "$corpus/heavy"/*.trk 2>&1 | grep '^Executed' 
 done
 # A run takes a few milliseconds; a timeout of 5 s still catches one that hangs.
-for target in fuzz_track fuzz_after_valid fuzz_file_layer; do
+for target in fuzz_track fuzz_after_valid fuzz_thumbnail fuzz_file_layer; do
     mkdir -p "$corpus/$target"
     echo "fuzzing $target for ${seconds}s"
     "$fuzz/fuzz/$target" "$corpus/$target" "$corpus/seed" -dict="$root/fuzz/track.dict" \

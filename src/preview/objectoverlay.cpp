@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "borderfill.h"
+#include "placementradius.h"
 #include "pointertracker.h"
 #include "renderers.h"
 #include "rotatedrectangle.h"
@@ -16,7 +17,6 @@ namespace rb::preview {
 namespace {
 
 constexpr int kLastVisible = layout::kMapSide - 2;  // 510
-constexpr int kPlacementConstant = 8800;
 
 // Pass 1: dots; pass 2: markers, a box with a centre pixel.
 constexpr std::uint8_t kKindDot = object_kind::kDot;
@@ -296,8 +296,8 @@ void render_objects(const TrackDocument& document, Preview& preview, const ShowI
         }
     }
     show(preview.base_image ? &*preview.base_image : nullptr);
-    if (scale != 0) {
-        preview.placement_radius = static_cast<std::int16_t>(kPlacementConstant / scale / 2);
+    if (const auto radius = placement_radius_for(scale)) {
+        preview.placement_radius = *radius;
     }
 }
 

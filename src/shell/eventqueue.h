@@ -20,7 +20,9 @@ public:
         push({kEventControl, control, type, x, y});
     }
     void push_key(int key, bool shift) { push({kEventKey, 0, key, -1, -1, shift}); }
-    void push_drop(std::string path) { push({kEventDrop, 0, 0, -1, -1, false, std::move(path)}); }
+    void push_drop(std::string path) {
+        push({kEventDrop, 0, kDropFile, -1, -1, false, std::move(path)});
+    }
     // The oldest event, or none.
     std::optional<PolledEvent> pop() {
         if (events_.empty()) {

@@ -118,6 +118,9 @@ bool Shell::step() {
         dispatch(event);
     } else if (event.number == kEventKey) {
         key(event);
+    } else if (event.number == kEventDrop && event.type == kDropRefused) {
+        // Nothing is asked and nothing changes but the log.
+        log_.add_message(kNotLocalFile);
     } else if (event.number == kEventDrop) {
         load_path(event.path);
     } else if (event.number == kEventUndo) {

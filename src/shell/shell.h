@@ -31,6 +31,8 @@ public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitStartFailed = 1;
     static constexpr std::string_view kReady = "ready...";
+    // A drop that names no local file (another machine's, or named badly).
+    static constexpr std::string_view kNotLocalFile = "Problem: keine lokale Datei";
     static constexpr std::string_view kSaveAnswer = "Speichern";
     static constexpr std::string_view kDiscardAnswer = "Nicht speichern";
     static constexpr std::string_view kCancelAnswer = "Abbrechen";

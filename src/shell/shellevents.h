@@ -19,6 +19,11 @@ inline constexpr int kEventDrop = 13300;
 inline constexpr int kEventUndo = 13101;
 inline constexpr int kEventRedo = 13102;
 
+// Types of a drop event: a local file, its path in path; or a drop that
+// names no local file, or names it badly (refused, with a line in the log).
+inline constexpr int kDropFile = 0;
+inline constexpr int kDropRefused = 1;
+
 // Event types of a control event.
 inline constexpr int kTypeClick = 0;        // a push button pressed, or a left click on the image
 inline constexpr int kTypeRightClick = 1;   // reported when the right button is released
@@ -38,7 +43,8 @@ struct PolledEvent {
     int number = kEventNone;
     // Meaningful for kEventControl only.
     int control = 0;
-    // The event type of a control event; the key of a key event.
+    // The event type of a control event; the key of a key event; the
+    // type of a drop event.
     int type = 0;
     // Where the press that made a click, double click or drag went down,
     // in the control's own pixels; -1 where no press made the event.

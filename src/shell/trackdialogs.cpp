@@ -3,12 +3,26 @@
 #include "dialogpaths.h"
 #include "track/messages.h"
 #include "track/pathtext.h"
+#include "track/windowsnames.h"
 
 namespace rb::shell {
 
 namespace {
 // A target of the bare extension is what a cancelled dialog leaves.
 constexpr std::size_t kCancelledTargetLength = 4;
+
+std::string_view windows_name_message(windowsnames::Problem problem) {
+    switch (problem) {
+        case windowsnames::Problem::kTrailingDotOrSpace:
+            return TrackDialogs::kTrailingDotOrSpace;
+        case windowsnames::Problem::kDeviceName:
+            return TrackDialogs::kDeviceName;
+        case windowsnames::Problem::kRefusedCharacter:
+        case windowsnames::Problem::kNone:
+            break;
+    }
+    return TrackDialogs::kRefusedCharacter;
+}
 }  // namespace
 
 bool TrackDialogs::load(TrackDocument& document, PathChooser& chooser, FileAccess& files,
@@ -54,6 +68,15 @@ bool TrackDialogs::save(const TrackDocument& document, PathChooser& chooser, Fil
     const std::string target = with_trk_extension(chosen);
     if (target.size() <= kCancelledTargetLength) {
         return false;
+    }
+    // A name Windows would write as another file, or as none: refused
+    // before anything is made, saying why.
+    if (files.path_style() == PathStyle::kWindows) {
+        const windowsnames::NameCheck name = windowsnames::check(target);
+        if (name.problem != windowsnames::Problem::kNone) {
+            log.add_message(windows_name_message(name.problem));
+            return false;
+        }
     }
     return document.save_to(target, files, log).ok;
 }

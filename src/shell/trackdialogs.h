@@ -22,6 +22,12 @@ public:
     static constexpr std::string_view kSaveTitle = "Save Track";
     static constexpr std::string_view kSaveFilterDescription = "KV Track (*.trk)";
     static constexpr std::string_view kTrackFilterPattern = "*.trk";
+    // A save name Windows would write as another file or as none.
+    static constexpr std::string_view kTrailingDotOrSpace =
+        "Problem: Name endet auf Punkt oder Leerzeichen, nicht gespeichert";
+    static constexpr std::string_view kDeviceName = "Problem: Gerätename, nicht gespeichert";
+    static constexpr std::string_view kRefusedCharacter =
+        "Problem: Zeichen im Namen nicht erlaubt, nicht gespeichert";
 
     // start_folder is where the first open-file dialog starts.
     explicit TrackDialogs(std::string start_folder) : start_folder_(std::move(start_folder)) {}

@@ -40,14 +40,28 @@ struct FileResult {
     // step after the replacement failed (making the new name durable), and
     // error says which.
     bool in_place = false;
+    // Ok, and the target's access list or extended attributes were not
+    // kept, as the user asked (TargetAttributes::kLeave).
+    bool attributes_left = false;
+    // In place, and what failed was removing the old copy the new bytes
+    // replaced (error names where it stays); else, with in_place, making
+    // the new name durable.
+    bool old_copy_left = false;
 };
+
+// What replacing a file does with the target's access list and extended
+// attributes where the system has them: kept, or the save fails where
+// they cannot be; or left behind, as a user may ask, with the owning group
+// given no more than the list gave it.
+enum class TargetAttributes { kKeep, kLeave };
 
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
     // No file when path does not name an existing, readable regular file
     // (not_regular set when it names something else). Never waits on a pipe
-    // or device.
+    // or device. A path with a NUL byte in it names no file, here and for
+    // replace_file.
     virtual OpenedFile open_for_reading(const std::string& path) = 0;
     // Replaces (or creates) the file at path with exactly these bytes, so that
     // the file is either its old self or the new bytes, never a mix: written
@@ -59,6 +73,9 @@ public:
     // fails, the target already holds the new bytes and in_place says so).
     virtual FileResult replace_file(const std::string& path,
                                     std::span<const std::uint8_t> bytes) = 0;
+    // The rule for the replacements from now on; kKeep until set. Where
+    // the system has no such attributes, nothing changes.
+    virtual void set_target_attributes(TargetAttributes) {}
     // How the paths given to these operations are spelt.
     virtual PathStyle path_style() const = 0;
 };

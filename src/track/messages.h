@@ -31,4 +31,11 @@ inline std::string saved_not_synced(std::string_view file_part, std::string_view
            " gespeichert, aber nicht gesichert: " + std::string(reason);
 }
 
+// The file holds the new bytes, but the old copy they replaced could not
+// be removed; reason says where it stays and why.
+inline std::string saved_old_copy_left(std::string_view file_part, std::string_view reason) {
+    return "Problem: " + std::string(file_part) +
+           " gespeichert, alte Kopie nicht entfernt: " + std::string(reason);
+}
+
 }  // namespace rb::messages

@@ -205,6 +205,8 @@ FileResult TrackDocument::save_to(const std::string& target, FileAccess& files,
     FileResult written = files.replace_file(target, document());
     if (written.ok) {
         log.add_message(messages::saved(name));
+    } else if (written.in_place && written.old_copy_left) {
+        log.add_message(messages::saved_old_copy_left(name, written.error));
     } else if (written.in_place) {
         log.add_message(messages::saved_not_synced(name, written.error));
     } else {

@@ -109,12 +109,58 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PlaceUnknownOption",
                   {"place", "-x", "@t.trk", "1", "1", "-o", "@o.trk"},
                   "unknown option -x"},
-        UsageCase{"VersionAsAnArgument", {"info", "--version"}, "unknown option --version"}),
+        UsageCase{"VersionAsAnArgument", {"info", "--version"}, "unknown option --version"},
+        UsageCase{"ThumbnailWithoutOut", {"thumbnail", "@t.trk"}, "OUT is missing"},
+        UsageCase{"ThumbnailSizeBelowSixteen",
+                  {"thumbnail", "-s", "15", "@t.trk", "@o.png"},
+                  "-s needs a size from 16 to 1024"},
+        UsageCase{"ThumbnailSizeAbove1024",
+                  {"thumbnail", "-s", "1025", "@t.trk", "@o.png"},
+                  "-s needs a size from 16 to 1024"},
+        UsageCase{"ThumbnailSizeInWords",
+                  {"thumbnail", "-s", "big", "@t.trk", "@o.png"},
+                  "-s needs a size from 16 to 1024"},
+        UsageCase{"ThumbnailSizeWithoutValue",
+                  {"thumbnail", "@t.trk", "@o.png", "-s"},
+                  "-s needs a value"},
+        UsageCase{"ThumbnailSizeTwice",
+                  {"thumbnail", "-s", "20", "-s", "20", "@t.trk", "@o.png"},
+                  "-s given twice"},
+        UsageCase{"ThumbnailJobsWithoutFolder",
+                  {"thumbnail", "-j", "2", "@t.trk", "@o.png"},
+                  "-j works with -d"},
+        UsageCase{"ThumbnailFolderWithoutTracks",
+                  {"thumbnail", "-d", "@"},
+                  "-d needs at least one track"},
+        UsageCase{"RenderJobsWithoutFolder",
+                  {"render", "-j", "2", "@t.trk", "@o.png"},
+                  "-j works with -d"},
+        UsageCase{"RenderFolderNoJobs",
+                  {"render", "-d", "@", "-j", "0", "@t.trk"},
+                  "-j needs a whole number from 1 up"},
+        UsageCase{"RenderFolderFromStandardInput",
+                  {"render", "-d", "@", "-"},
+                  "with -d every track is a file"},
+        // Both would write t.png: nothing is done rather than one lost.
+        UsageCase{"RenderFolderNamesCollide",
+                  {"render", "-d", "@", "@t.trk", "@t.TRK"},
+                  "would both write"},
+        UsageCase{"ThumbnailFolderNamesCollide",
+                  {"thumbnail", "-d", "@", "@t.trk", "@t"},
+                  "would both write"},
+        UsageCase{"InfoJsonWithoutTrack", {"info", "--json"}, "TRACK is missing"},
+        UsageCase{"InfoJsonJobsInWords",
+                  {"info", "--json", "-j", "all", "@t.trk"},
+                  "-j needs a whole number from 1 up"},
+        UsageCase{"InfoJobsWithoutJson", {"info", "-j", "2", "@t.trk"}, "-j works with --json"},
+        UsageCase{"InfoJsonStandardInputTwice",
+                  {"info", "--json", "-", "-"},
+                  "standard input (-) can be read only once"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
 
 TEST(CliHelp, EveryCommandExplainsItselfOnStdout) {
-    for (const std::string& command :
-         {std::string("info"), std::string("place"), std::string("render")}) {
+    for (const std::string& command : {std::string("info"), std::string("place"),
+                                       std::string("render"), std::string("thumbnail")}) {
         const RunResult r = run_cli({command, "--help"});
         EXPECT_EQ(r.exit_code, kOk) << command;
         EXPECT_EQ(r.out.rfind("usage: ringblocker-cli " + command, 0), 0u) << r.out;
@@ -554,3 +600,47 @@ TEST(CliOptionsEnd, NamesStartingWithADashFollowTwoDashes) {
 
 }  // namespace
 }  // namespace rb::clitest
+
+#ifdef _WIN32
+namespace rb::clitest {
+namespace {
+
+// A name Windows would write as another file (trailing dots and spaces go)
+// or as none (a device, a character names cannot hold): refused before
+// anything is made, exit 2, the part and the reason named; an existing
+// file that the changed name would hit keeps its bytes.
+TEST(CliWindowsNames, ANameWindowsWouldChangeIsRefusedBeforeAnythingIsMade) {
+    struct Case {
+        const char* out;
+        const char* says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"dots...", "dots... ends in a dot or a space, which Windows drops"},
+             {"x.trk. . ", "x.trk. .  ends in a dot or a space, which Windows drops"},
+             {"con.trk", "con.trk is a device name on Windows"},
+             {"sub\\NUL\\t.trk", "NUL is a device name on Windows"},
+             {"t.trk:hidden", "does not allow in a name"},
+             {"what?.trk", "does not allow in a name"},
+         }) {
+        SCOPED_TRACE(c.out);
+        ScratchFolder dir;
+        const Bytes track = small_track().build();
+        write_bytes(dir.file("t.trk"), track);
+        write_bytes(dir.file("x.trk"), Bytes{1, 2, 3});
+        const RunResult r = run_cli({"place", dir.file("t.trk"), "5", "5", "-o", dir.file(c.out)});
+        EXPECT_EQ(r.exit_code, kUsage) << describe(r);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << describe(r);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.trk", "x.trk"}));
+        EXPECT_EQ(read_bytes(dir.file("x.trk")), (Bytes{1, 2, 3}));
+    }
+    ScratchFolder dir;
+    write_bytes(dir.file("t.trk"), small_track().build());
+    const RunResult render = run_cli({"render", dir.file("t.trk"), dir.file("aux.png")});
+    EXPECT_EQ(render.exit_code, kUsage) << describe(render);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"t.trk"}));
+}
+
+}  // namespace
+}  // namespace rb::clitest
+#endif

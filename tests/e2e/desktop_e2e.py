@@ -225,14 +225,19 @@ class Desktop:
             raise Failure(f"{args[0]} failed: {done.stderr.strip()}")
         return done.stdout
 
-    def start_app(self, binary, cwd, *args, extra_env=None):
+    def start_app(self, binary, cwd, *args, extra_env=None, own_session=False):
+        """own_session: the tool in a session of its own, for a test that
+        stops it: the kernel sends SIGHUP to a stopped process whose process
+        group becomes orphaned, and under the whole suite a stopped tool in
+        the script's group once ended so (status -1)."""
         # Its output goes to a file: a pipe nobody reads could fill and stall it.
         self.app_log = os.path.join(self.workdir, "ringblocker.log")
         with open(self.app_log, "wb") as log:
             self.app = subprocess.Popen([binary, *args], cwd=cwd,
                                         env=dict(self.env, **(extra_env or {})),
                                         stdin=subprocess.DEVNULL, stdout=log,
-                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
+                                        start_new_session=own_session)
 
     def app_output(self):
         try:
@@ -612,6 +617,23 @@ def report_failure(desktop, name, problem, keep):
         status = f"the tool had ended with status {desktop.app.returncode}"
     print(f"{name} failed: {problem}\n{status}; screens kept in {keep}: {', '.join(shots)}\n"
           f"the tool's output:\n{desktop.app_output() or '(nothing)'}", file=sys.stderr)
+
+
+def run_reported(desktop, name, keep, workdir, body):
+    """Runs body() (its return: the exit status) and reports any failure of
+    it as report_failure does, naming name(); ends the X server and the
+    tool and removes workdir on every way out. The exit status."""
+    try:
+        return body()
+    except Failure as failure:
+        report_failure(desktop, name(), str(failure), keep)
+        return 1
+    except Exception:  # a helper program that broke: the same report, with where
+        report_failure(desktop, name(), traceback.format_exc(), keep)
+        return 1
+    finally:
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def main():

@@ -16,6 +16,7 @@ foreach(installed
         share/icons/hicolor/128x128/apps/ringblocker.png
         share/icons/hicolor/256x256/apps/ringblocker.png
         share/mime/packages/kestrova-ringblocker.xml
+        share/thumbnailers/kestrova-ringblocker.thumbnailer
         share/man/man1/ringblocker.1.gz
         share/man/man1/ringblocker-cli.1.gz
         share/doc/kestrova-ringblocker/copyright

@@ -28,3 +28,15 @@ add_test(NAME WindowsDesktopEndToEnd
 # take the same lock). The script gives up by itself before the timeout and
 # ends the tool on every way out.
 set_tests_properties(WindowsDesktopEndToEnd PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_display)
+
+# Input that piles up while ringblocker.exe is stopped (SIGSTOP) comes out
+# in the order it arrived, as on Linux (stalled_e2e.py).
+add_test(NAME WindowsDesktopStalledInput
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/stalled_e2e.py
+        --wine ${CMAKE_CROSSCOMPILING_EMULATOR}
+        --app $<TARGET_FILE:ringblocker>
+        --cli $<TARGET_FILE:ringblocker-cli>
+        --probe $<TARGET_FILE:win32probe>
+        --samples ${PROJECT_SOURCE_DIR}/samples
+        --keep ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(WindowsDesktopStalledInput PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_display)

@@ -19,6 +19,8 @@ import shutil
 import subprocess
 import sys
 
+import thumbnailerentry
+
 SKIP = 77
 PACKAGE = 'kestrova-ringblocker'
 
@@ -125,6 +127,14 @@ def main():
     print(f'the installed ringblocker-cli reads the sample and is version {args.version}')
 
     run(['desktop-file-validate', os.path.join(root, 'usr/share/applications/ringblocker.desktop')])
+    thumbnail = os.path.join(args.workdir, 'thumbnail.png')
+    made = thumbnailerentry.run_entry(
+        os.path.join(root, 'usr/share/thumbnailers/kestrova-ringblocker.thumbnailer'),
+        os.path.join(root, 'usr/bin'), args.sample, thumbnail, 256)
+    if made.returncode != 0:
+        raise Failure('the thumbnailer entry made no thumbnail: ' + thumbnailerentry.describe(made))
+    thumbnailerentry.check_png(thumbnail, 256)
+    print('the installed thumbnailer entry makes a 256 x 256 thumbnail')
     mime = os.path.join(args.workdir, 'mime')
     shutil.copytree(os.path.join(root, 'usr/share/mime/packages'), os.path.join(mime, 'packages'))
     run(['update-mime-database', mime])

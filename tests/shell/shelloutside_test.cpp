@@ -134,6 +134,21 @@ TEST(OpenFromOutside, APathOrADropLoadsExactlyAsTheSameChoiceInTheOpenDialog) {
     }
 }
 
+TEST(OpenFromOutside, ARefusedDropAsksNothingAndChangesNothingButTheLog) {
+    Session s;
+    s.start();
+    s.drop("/t/alpine.trk");
+    s.click(at_pixel(200, 200));  // unsaved: a load would ask first
+    const std::vector<std::uint8_t> before = s.bytes();
+    s.platform.tick({kEventDrop, 0, kDropRefused}, kOffWindow);
+    s.run_ticks();
+    EXPECT_TRUE(s.platform.questions.empty()) << "a refused drop asks nothing";
+    EXPECT_EQ(s.bytes(), before);
+    EXPECT_TRUE(s.shell.has_unsaved_changes());
+    ASSERT_FALSE(s.shell.log().lines().empty());
+    EXPECT_EQ(s.shell.log().lines().back(), Shell::kNotLocalFile) << "the log says why";
+}
+
 TEST(OpenFromOutside, AfterAPathTheOpenDialogStartsInItsFolder) {
     Session s;
     s.start();

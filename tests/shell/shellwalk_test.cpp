@@ -1,8 +1,11 @@
-// A random walk over the shell: placing, undo, redo, saving, loading good,
-// refused and missing tracks, cancelled dialogs and closing with each answer
-// to the unsaved-changes question, checked after every step against a plain
+// A random walk over the shell: placing by click and by keyboard, undo,
+// redo, saving, loading good, refused and missing tracks, cancelled dialogs
+// and closing with each answer to the unsaved-changes question, and bursts
+// of arrows, Return and the undo and redo shortcuts interleaved with clicks
+// as a stalled tool finds them, checked after every step against a plain
 // model: the track's bytes and the base image of every state since the last
-// load, which of them was saved, and what the screen must show.
+// load, which of them was saved, where the disk is, and what the screen
+// must show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +80,7 @@ public:
         saved_.reset();
         questions_ = 0;
         pointer_ = {};
+        keyboard_ = {};
         const TrackBuilder a = plain_track(2, 100);  // radius 44
         const TrackBuilder b = plain_track(5, 160);  // radius 27
         files_["/t/a.trk"] = {a.build(), a.object_table_position(), 44};
@@ -106,6 +110,12 @@ public:
                 load();
             } else if (action < 83) {
                 close();
+            } else if (action < 88) {
+                arrow();
+            } else if (action < 91) {
+                enter();
+            } else if (action < 95) {
+                burst();
             } else {
                 move();
             }
@@ -152,6 +162,28 @@ private:
         platform_->tick(event, pointer);
         pointer_ = pointer;
         running_ = shell_->step();
+        follow(pointer);
+    }
+    // Where the disk goes after a step: the keyboard's point until the
+    // pointer moves over the map.
+    void follow(ClientPoint pointer) {
+        const bool moved = pointer != keyboard_.last_pointer;
+        keyboard_.last_pointer = pointer;
+        if (keyboard_.active && moved && over_map(pointer)) {
+            keyboard_.active = false;
+        }
+        shown_ = keyboard_.active ? ClientPoint{keyboard_.x + 10, keyboard_.y + 10} : pointer;
+    }
+    // A new block at preview pixel (px, py) on top of the current state.
+    void add_block(int px, int py) {
+        State next{with_block(states_[at_].bytes, track_.table, px, py), states_[at_].base};
+        next.base.disk(px, py, track_.radius, kRed);
+        if (saved_ && *saved_ > at_) {
+            saved_.reset();
+        }
+        states_.resize(at_ + 1);
+        states_.push_back(std::move(next));
+        ++at_;
     }
     // Whether the close or load may go on, answering the question if it
     // comes as the model says it must, with the save it may run.
@@ -184,21 +216,65 @@ private:
         last_ = "press at " + std::to_string(press.x) + ", " + std::to_string(press.y) +
                 ", pointer at " + std::to_string(pointer.x) + ", " + std::to_string(pointer.y);
         if (loaded_ && over_map(press)) {
-            const int px = press.x - 10;
-            const int py = press.y - 10;
-            State next{with_block(states_[at_].bytes, track_.table, px, py), states_[at_].base};
-            next.base.disk(px, py, track_.radius, kRed);
-            if (saved_ && *saved_ > at_) {
-                saved_.reset();
-            }
-            states_.resize(at_ + 1);
-            states_.push_back(std::move(next));
-            ++at_;
+            add_block(press.x - 10, press.y - 10);
         }
-        platform_->tick({kEventControl, kPreviewControl, kTypeClick, press.x - 10, press.y - 10},
-                        pointer);
-        pointer_ = pointer;
-        running_ = shell_->step();
+        tick({kEventControl, kPreviewControl, kTypeClick, press.x - 10, press.y - 10}, pointer);
+    }
+    // An arrow, with Shift or without; the pointer stays where it was, as
+    // while the user types.
+    void arrow() {
+        const int key = static_cast<int>(kKeyLeft + pick(4));
+        const bool shift = pick(2) != 0;
+        last_ = "arrow " + std::to_string(key) + (shift ? " with shift" : "");
+        if (loaded_) {
+            if (!keyboard_.active) {
+                keyboard_ = {true, 256, 256, keyboard_.last_pointer};
+            }
+            const int step = shift ? 10 : 1;
+            keyboard_.x += key == kKeyLeft ? -step : key == kKeyRight ? step : 0;
+            keyboard_.y += key == kKeyUp ? -step : key == kKeyDown ? step : 0;
+            keyboard_.x = std::clamp(keyboard_.x, 1, 511);
+            keyboard_.y = std::clamp(keyboard_.y, 1, 511);
+        }
+        tick({kEventKey, 0, key, -1, -1, shift}, pointer_);
+    }
+    // Return: a block where the last step showed the disk.
+    void enter() {
+        last_ = "return";
+        if (loaded_ && over_map(shown_)) {
+            add_block(shown_.x - 10, shown_.y - 10);
+        }
+        tick({kEventKey, 0, kKeyReturn}, pointer_);
+    }
+    // What a stalled tool finds queued: keys, shortcuts and clicks in any
+    // order, each handled in its turn, the screen checked at the end.
+    void burst() {
+        const std::size_t length = 2 + pick(6);
+        std::string what = "burst:";
+        for (std::size_t i = 0; i < length; ++i) {
+            switch (pick(5)) {
+                case 0:
+                    arrow();
+                    break;
+                case 1:
+                    enter();
+                    break;
+                case 2:
+                    undo();
+                    break;
+                case 3:
+                    redo();
+                    break;
+                default:
+                    place();
+                    break;
+            }
+            what += " " + last_ + ";";
+            if (!running_) {
+                break;
+            }
+        }
+        last_ = what;
     }
     void undo() {
         last_ = "undo";
@@ -237,6 +313,10 @@ private:
         const ClientPoint pointer = somewhere();
         tick({kEventControl, kLoadButton, kTypeClick}, pointer);
         if (goes_on && files_.count(chosen)) {
+            // A new track: the next arrow starts from the centre again,
+            // from the step of the load on.
+            keyboard_.active = false;
+            shown_ = pointer;
             loaded_ = true;
             track_ = files_[chosen];
             states_ = {State{track_.bytes, *shell_->preview().base_image}};
@@ -274,8 +354,8 @@ private:
         // What the screen shows: the base image, with the disk under a
         // pointer over the map.
         preview::Image expected = states_[at_].base;
-        if (over_map(pointer_)) {
-            expected.disk(pointer_.x - 10, pointer_.y - 10, track_.radius, kRed);
+        if (over_map(shown_)) {
+            expected.disk(shown_.x - 10, shown_.y - 10, track_.radius, kRed);
         }
         ASSERT_FALSE(platform_->shown_pixels.empty());
         ASSERT_TRUE(platform_->shown_pixels.back().has_value());
@@ -299,6 +379,14 @@ private:
     std::optional<std::size_t> saved_;
     std::size_t questions_ = 0;
     ClientPoint pointer_;
+    // The keyboard's disk, and the point the last step tracked.
+    struct Keyboard {
+        bool active = false;
+        int x = 256;
+        int y = 256;
+        ClientPoint last_pointer;
+    } keyboard_;
+    ClientPoint shown_;
     std::string last_;
 };
 

@@ -273,4 +273,40 @@ TEST_F(TrackDialogsTest, AnAmbiguousNameSavesNothingAndSaysSo) {
 }
 
 }  // namespace
+// On Windows a save name that Windows would write as another file, or as
+// none, is refused before anything is made, the log saying why; the .trk
+// rule works on the name as typed. On Linux the same names are names.
+TEST_F(TrackDialogsTest, ANameWindowsWouldChangeSavesNothingAndSaysWhy) {
+    struct Case {
+        const char* typed;
+        std::string_view says;  // empty: saved under the typed name + .trk
+    };
+    const std::vector<Case> cases = {
+        {"C:\\t\\dots...", {}},  // dots....trk: the .trk rule leaves no dot at the end
+        {"C:\\t\\con", TrackDialogs::kDeviceName},
+        {"C:\\t\\aux.trk", TrackDialogs::kDeviceName},
+        {"C:\\t\\x.trk. \\y", TrackDialogs::kTrailingDotOrSpace},
+        {"C:\\t\\what?", TrackDialogs::kRefusedCharacter},
+        {"C:\\t\\x.trk:hidden.trk", TrackDialogs::kRefusedCharacter},
+    };
+    for (const PathStyle style : {PathStyle::kWindows, PathStyle::kPosix}) {
+        files.style = style;
+        files.files.clear();
+        files.files["C:\\t\\a.trk"].bytes = TrackBuilder{}.build();
+        ASSERT_FALSE(load("C:\\t\\a.trk"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            log.messages.clear();
+            const std::size_t files_before = files.files.size();
+            save(c.typed);
+            if (style == PathStyle::kWindows && !c.says.empty()) {
+                EXPECT_EQ(files.files.size(), files_before) << "nothing written";
+                EXPECT_EQ(log.messages, std::vector<std::string>{std::string(c.says)});
+            } else {
+                EXPECT_EQ(files.files.size(), files_before + 1) << "saved as typed, with .trk";
+            }
+        }
+    }
+}
+
 }  // namespace rb::shell

@@ -127,10 +127,11 @@ def install_and_check(args, prefix, stage, msi_path, other_owner):
     home = home_unix.strip()
     _, menu_unix = wine(args.workdir, 'winepath', '-u',
                         roaming.strip() + '\\Microsoft\\Windows\\Start Menu\\Programs')
-    shipped = ['ringblocker.exe', 'ringblocker-cli.exe', 'README.txt', 'LICENSE.txt',
-               'manual.html'] + [os.path.join('samples', s) for s in args.samples] + [
+    shipped = ['ringblocker.exe', 'ringblocker-cli.exe', 'ringblocker-thumbnails.dll',
+               'README.txt', 'LICENSE.txt', 'manual.html'] + [
+        os.path.join('samples', s) for s in args.samples] + [
         os.path.join('manual', p) for p in sorted(os.listdir(os.path.join(stage, 'manual')))]
-    if len(shipped) <= 8:
+    if not any(name.startswith('manual' + os.sep) for name in shipped):
         raise Failure(f'the release holds no picture of the manual: {shipped}')
     for name in shipped:
         installed = os.path.join(home, name)

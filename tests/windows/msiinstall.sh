@@ -3,7 +3,8 @@
 # this run and removed after it: the check that the uninstall leaves
 # nothing compares the whole prefix, files and registry, before and after,
 # which only holds where no other test writes at the same time.
-# Usage: msiinstall.sh ARGUMENTS FOR msiinstall.py...
+# Usage: msiinstall.sh [--script OTHER.py] ARGUMENTS FOR THE SCRIPT...
+# (msiinstall.py unless --script names another script beside it)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # Not the prefix of the other tests, which tools/test-windows.sh exports,
@@ -17,4 +18,9 @@ rb_wine_start
 # it, and the file types, into the desktop's menus and MIME database of
 # this machine's user, outside the prefix.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-python3 "$here/msiinstall.py" "$@"
+script=msiinstall.py
+if [[ "${1:-}" == --script ]]; then
+    script="$2"
+    shift 2
+fi
+python3 "$here/$script" "$@"

@@ -159,6 +159,7 @@ def main():
             [sys.executable, args.converter, args.manual, '--list-pictures', '--system',
              'windows'], check=True, capture_output=True, text=True).stdout.split())
         expected = sorted([f'{folder}/ringblocker.exe', f'{folder}/ringblocker-cli.exe',
+                           f'{folder}/ringblocker-thumbnails.dll',
                            f'{folder}/README.txt', f'{folder}/LICENSE.txt',
                            f'{folder}/manual.html']
                           + [f'{folder}/samples/{s}' for s in args.samples]

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "fileattributes.h"
 #include "posixfileaccess.h"
 #include "systemreason.h"
+#include "track/savesteps.h"
 
 namespace rb::platform::posix {
 
@@ -56,6 +58,12 @@ const char* const kLinkElsewhereReason = "the link does not lead to the file its
 const char* const kChangedReason =
     "during the save, something other than a file took the target's place";
 const char* const kAppearedReason = "a file appeared under the target's name during the save";
+const char* const kFolderMovedReason =
+    "the folder was moved or removed during the save; nothing was saved";
+
+std::string failed(std::string_view step, int error) {
+    return savesteps::failed(step, system_reason(error));
+}
 
 std::uint32_t name_hash(std::string_view name) {
     std::uint32_t hash = kFnvBasis;
@@ -208,8 +216,8 @@ bool Folder::open(std::string_view path) {
 // road out.
 class Replacement {
 public:
-    Replacement(SystemCalls& calls, std::span<const std::uint8_t> bytes)
-        : calls_(calls), bytes_(bytes), folder_(calls) {}
+    Replacement(SystemCalls& calls, std::span<const std::uint8_t> bytes, TargetAttributes rule)
+        : calls_(calls), bytes_(bytes), rule_(rule), folder_(calls) {}
     ~Replacement() { close_file(); }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -224,19 +232,28 @@ private:
     void remove_leftovers();
     // Puts the temporary file in the target's place.
     FileResult commit();
+    // Whether the path's own folder is still the one opened at the start;
+    // a reason when not, or when that cannot be told.
+    bool named_folder_in_place(std::string& reason);
+    // Where the file went with a folder moved during the rename.
+    std::string moved_to();
 
-    // Closes the temporary file, removes it, and says why with error's
-    // reason (and that it stayed, if it could not be removed).
-    FileResult abandon(int error);
+    // Closes the temporary file, removes it, and says why (and that it
+    // stayed, if it could not be removed).
     FileResult abandon(const std::string& reason);
 
     bool open_temp(mode_t mode);
     bool write_all();
-    bool keep_owner_and_mode(const struct stat& old);
+    bool keep_owner_and_mode(mode_t mode);
+    // The old file's owner, mode, access list and attributes onto the
+    // temporary file, as the rule says; a reason when they cannot be.
+    bool keep_metadata(std::string& reason);
     int close_file();
 
     SystemCalls& calls_;
     std::span<const std::uint8_t> bytes_;
+    TargetAttributes rule_;
+    bool attributes_left_ = false;
     Folder folder_;
     std::string name_;
     bool exists_ = false;
@@ -246,6 +263,10 @@ private:
     struct stat through_ {};
     int fd_ = -1;
     std::string temp_;
+    // The folder part of the path as named, and that folder when the save
+    // began (the folder of the file or of its first link).
+    std::string named_folder_path_;
+    struct stat named_folder_ {};
 };
 
 bool Replacement::find_target(const std::string& path, std::string& reason) {
@@ -262,6 +283,13 @@ bool Replacement::find_target(const std::string& path, std::string& reason) {
         if (!folder_.open(folder)) {
             reason = system_reason(errno);
             return false;
+        }
+        if (hop == 0) {
+            named_folder_path_ = folder;
+            if (calls_.fstat(folder_.fd(), &named_folder_) != 0) {
+                reason = system_reason(errno);
+                return false;
+            }
         }
         struct stat status {};
         if (calls_.fstatat(folder_.fd(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -330,6 +358,9 @@ FileResult Replacement::run(const std::string& path) {
     if (path.empty()) {
         return {false, "no file name"};
     }
+    if (path.find('\0') != std::string::npos) {
+        return {false, kNulInPathReason};
+    }
     std::string reason;
     if (!find_target(path, reason)) {
         return {false, reason};
@@ -346,19 +377,36 @@ FileResult Replacement::run(const std::string& path) {
     }
     remove_leftovers();
     if (!open_temp(exists_ ? kPrivateMode : kNewFileMode)) {
-        return {false, system_reason(errno)};
+        return {false, failed(savesteps::kMaking, errno)};
     }
-    if (!write_all() || (exists_ && !keep_owner_and_mode(old_)) || calls_.fsync(fd_) != 0) {
-        return abandon(errno);
+    if (exists_ && !keep_metadata(reason)) {
+        return abandon(reason);
+    }
+    if (!write_all()) {
+        return abandon(failed(savesteps::kWriting, errno));
+    }
+    // A write by a process without the right to keep them clears the
+    // setuid and setgid bits; they are set again.
+    if (exists_ && (old_.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+        calls_.fchmod(fd_, old_.st_mode & kModeBits) != 0) {
+        return abandon(failed(savesteps::kWriting, errno));
+    }
+    if (calls_.fsync(fd_) != 0) {
+        return abandon(failed(savesteps::kSyncingFile, errno));
     }
     // Closing can report a write error the system had kept back.
     if (close_file() != 0) {
-        return abandon(errno);
+        return abandon(failed(savesteps::kWriting, errno));
     }
     // The temporary file's name made durable while the old file is still
     // there: a folder that cannot be synced fails here, with no harm done.
     if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
-        return abandon(errno);
+        return abandon(failed(savesteps::kSyncingFolder, errno));
+    }
+    // The folder must still be where the path said: else the file would
+    // go to wherever the folder went, and "saved" would be untrue.
+    if (!named_folder_in_place(reason)) {
+        return abandon(reason);
     }
     FileResult committed = commit();
     if (!committed.ok) {
@@ -367,9 +415,78 @@ FileResult Replacement::run(const std::string& path) {
     // EINVAL: the folder's file system cannot sync folders; nothing more
     // can be done there.
     if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
-        return {false, system_reason(errno), true};
+        return {false, failed(savesteps::kSyncingFolder, errno), true};
     }
-    return {true, {}};
+    // Moved in the moment of the rename: the file is saved, but not at the
+    // path named; the user is told where it is.
+    if (!named_folder_in_place(reason)) {
+        if (reason == kFolderMovedReason) {
+            return {false, moved_to()};
+        }
+        return {false, reason, true};  // in place, as far as can be told
+    }
+    return {true, {}, false, attributes_left_};
+}
+
+bool Replacement::named_folder_in_place(std::string& reason) {
+    Folder again(calls_);
+    struct stat now {};
+    if (!again.open(named_folder_path_)) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            reason = kFolderMovedReason;
+        } else {
+            reason = failed(savesteps::kCheckingFolder, errno);
+        }
+        return false;
+    }
+    if (calls_.fstat(again.fd(), &now) != 0) {
+        reason = failed(savesteps::kCheckingFolder, errno);
+        return false;
+    }
+    if (now.st_dev != named_folder_.st_dev || now.st_ino != named_folder_.st_ino) {
+        reason = kFolderMovedReason;
+        return false;
+    }
+    return true;
+}
+
+std::string Replacement::moved_to() {
+    // Where the system says the folder open here now is.
+    const std::string link = "/proc/self/fd/" + std::to_string(folder_.fd());
+    std::string text(kLinkTextLimit, '\0');
+    const ssize_t length = calls_.readlinkat(AT_FDCWD, link.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) {
+        return "the folder was moved during the save; the new file went with it, to a place "
+               "the system does not say";
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return "the folder was moved during the save; the new file went with it and is " + text + "/" +
+           name_;
+}
+
+bool Replacement::keep_metadata(std::string& reason) {
+    std::vector<FileAttribute> attributes;
+    const bool read = read_attributes(calls_, folder_.fd(), name_, attributes, reason);
+    if (rule_ == TargetAttributes::kKeep) {
+        if (!read) {
+            return false;
+        }
+        if (!keep_owner_and_mode(old_.st_mode)) {
+            reason = failed(savesteps::kOwner, errno);
+            return false;
+        }
+        return put_attributes(calls_, fd_, attributes, reason);
+    }
+    // Left behind, as asked: the owning group never gets the mask's
+    // rights, and where the list could not be read, none.
+    attributes_left_ = !read || has_attributes(attributes);
+    const mode_t mode = read ? mode_without_access_list(old_.st_mode, attributes)
+                             : old_.st_mode & ~static_cast<mode_t>(070);
+    if (!keep_owner_and_mode(mode)) {
+        reason = failed(savesteps::kOwner, errno);
+        return false;
+    }
+    return put_attributes(calls_, fd_, {}, reason);
 }
 
 void Replacement::remove_leftovers() {
@@ -406,11 +523,11 @@ FileResult Replacement::commit() {
             return abandon(kAppearedReason);
         }
         if (errno != EINVAL) {
-            return abandon(errno);
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         // EINVAL: a file system that cannot rename so; a plain rename.
         if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), 0) != 0) {
-            return abandon(errno);
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         temp_.clear();
         return {true, {}};
@@ -419,7 +536,7 @@ FileResult Replacement::commit() {
     // whatever was the target a moment ago, and that can be checked.
     if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL) {
-            return abandon(errno);
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         // EINVAL: a file system that cannot swap; a plain rename after one
         // more look at the target.
@@ -431,7 +548,7 @@ FileResult Replacement::commit() {
             return abandon(kChangedReason);
         }
         if (calls_.renameat(folder, temp_.c_str(), folder, name_.c_str(), 0) != 0) {
-            return abandon(errno);
+            return abandon(failed(savesteps::kRenaming, errno));
         }
         temp_.clear();
         return {true, {}};
@@ -461,17 +578,13 @@ FileResult Replacement::commit() {
     if (calls_.unlinkat(folder, temp_.c_str(), 0) != 0) {
         const std::string stays = temp_;
         temp_.clear();
-        return {
-            false,
-            "the old file could not be removed and stays as " + stays + ": " + system_reason(errno),
-            true};
+        return {false,
+                savesteps::failed(savesteps::kRemovingOldCopy,
+                                  "it stays as " + stays + ": " + system_reason(errno)),
+                true, false, true};
     }
     temp_.clear();
     return {true, {}};
-}
-
-FileResult Replacement::abandon(int error) {
-    return abandon(system_reason(error));
 }
 
 FileResult Replacement::abandon(const std::string& reason) {
@@ -522,7 +635,8 @@ bool Replacement::write_all() {
     return true;
 }
 
-bool Replacement::keep_owner_and_mode(const struct stat& old) {
+bool Replacement::keep_owner_and_mode(mode_t mode) {
+    const struct stat& old = old_;
     struct stat made {};
     if (calls_.fstat(fd_, &made) != 0) {
         return false;
@@ -543,7 +657,7 @@ bool Replacement::keep_owner_and_mode(const struct stat& old) {
     }
     // Where the system does not allow a bit (setgid for a group the user is
     // not in) it drops that bit without an error.
-    return calls_.fchmod(fd_, old.st_mode & kModeBits) == 0;
+    return calls_.fchmod(fd_, mode & kModeBits) == 0;
 }
 
 int Replacement::close_file() {
@@ -558,8 +672,8 @@ int Replacement::close_file() {
 }  // namespace
 
 FileResult replace_file_safely(SystemCalls& calls, const std::string& path,
-                               std::span<const std::uint8_t> bytes) {
-    Replacement replacement(calls, bytes);
+                               std::span<const std::uint8_t> bytes, TargetAttributes attributes) {
+    Replacement replacement(calls, bytes, attributes);
     return replacement.run(path);
 }
 

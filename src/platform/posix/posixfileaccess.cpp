@@ -82,6 +82,9 @@ OpenedFile PosixFileAccess::open_for_reading(const std::string& path) {
     if (path.empty()) {
         return {nullptr, "no file name"};
     }
+    if (path.find('\0') != std::string::npos) {
+        return {nullptr, kNulInPathReason};
+    }
     // Looked at before opening: opening a device can do something (rewind
     // a tape, wait for a line), and opening a pipe for reading waits.
     struct stat before {};
@@ -114,7 +117,7 @@ OpenedFile PosixFileAccess::open_for_reading(const std::string& path) {
 
 FileResult PosixFileAccess::replace_file(const std::string& path,
                                          std::span<const std::uint8_t> bytes) {
-    return replace_file_safely(calls_, path, bytes);
+    return replace_file_safely(calls_, path, bytes, attributes_);
 }
 
 }  // namespace rb::platform::posix

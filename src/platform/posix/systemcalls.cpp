@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,33 @@
 namespace rb::platform::posix {
 
 namespace {
+
+// The file name in the folder open as folder, as a path the path-based
+// calls take: through the process's own descriptor links, so that no step
+// depends on the folder's path.
+std::string in_folder(int folder, const char* name) {
+    return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+}
+
+// Runs an attribute call on the file name in folder: by path through
+// /proc, or, where /proc is not there, on the file opened for reading.
+template <typename ByPath, typename ByFd>
+ssize_t on_file_in(int folder, const char* name, ByPath by_path, ByFd by_fd) {
+    const ssize_t got = by_path(in_folder(folder, name).c_str());
+    if (got >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) {
+        return got;
+    }
+    const int fd =
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    const ssize_t read = by_fd(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return read;
+}
 
 class RealSystemCalls final : public SystemCalls {
 public:
@@ -76,6 +104,24 @@ public:
         ::closedir(dir);
         errno = error;
         return error == 0 ? 0 : -1;
+    }
+    ssize_t listxattrat(int folder, const char* name, char* list, std::size_t size) override {
+        return on_file_in(
+            folder, name, [&](const char* path) { return ::llistxattr(path, list, size); },
+            [&](int fd) { return ::flistxattr(fd, list, size); });
+    }
+    ssize_t getxattrat(int folder, const char* name, const char* attribute, void* value,
+                       std::size_t size) override {
+        return on_file_in(
+            folder, name,
+            [&](const char* path) { return ::lgetxattr(path, attribute, value, size); },
+            [&](int fd) { return ::fgetxattr(fd, attribute, value, size); });
+    }
+    int fsetxattr(int fd, const char* attribute, const void* value, std::size_t size) override {
+        return ::fsetxattr(fd, attribute, value, size, 0);
+    }
+    int fremovexattr(int fd, const char* attribute) override {
+        return ::fremovexattr(fd, attribute);
     }
     int kill(pid_t pid, int signal) override { return ::kill(pid, signal); }
     uid_t geteuid() override { return ::geteuid(); }

@@ -38,6 +38,15 @@ public:
     // Every name in the folder open as fd but "." and "..", in the order
     // the system gives them; fd stays open and its own.
     virtual int read_folder(int fd, std::vector<std::string>& names) = 0;
+    // The extended attributes (the access list among them) of the file
+    // name in folder, never through a link: the names, each ending in NUL,
+    // as llistxattr gives them; one value as lgetxattr.
+    virtual ssize_t listxattrat(int folder, const char* name, char* list, std::size_t size) = 0;
+    virtual ssize_t getxattrat(int folder, const char* name, const char* attribute, void* value,
+                               std::size_t size) = 0;
+    // As fsetxattr with no flags, and fremovexattr.
+    virtual int fsetxattr(int fd, const char* attribute, const void* value, std::size_t size) = 0;
+    virtual int fremovexattr(int fd, const char* attribute) = 0;
     virtual int kill(pid_t pid, int signal) = 0;
     virtual uid_t geteuid() = 0;
     // Whether the process belongs to group (its effective or a

@@ -1,5 +1,6 @@
 #include "qtmainwindow.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -11,15 +12,17 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
+
 #include <algorithm>
 #include <optional>
 
 #include "qtimagecontrol.h"
 #include "qtstatictext.h"
 #include "qttext.h"
+#include "shell/droppeduri.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
+#include "shell/shortcutkeys.h"
 
 namespace rb::platform::qt {
 
@@ -49,30 +52,16 @@ QFont control_font() {
     return font;
 }
 
-// The bytes of the first local file a drop names, from the URI list's own
-// percent-encoded bytes: a name that is not UTF-8 stays its own name.
-// Nothing for a drop without a local file.
-std::optional<std::string> dropped_path(const QMimeData& mime) {
-    static const QByteArray kUriList = QByteArrayLiteral("text/uri-list");
-    static const QByteArray kFileScheme = QByteArrayLiteral("file://");
-    const QList<QByteArray> lines = mime.data(QString::fromLatin1(kUriList)).split('\n');
-    for (QByteArray line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith('#')) {
-            continue;
-        }
-        if (!line.startsWith(kFileScheme)) {
-            return std::nullopt;
-        }
-        // file://HOST/path: the path begins at the first slash after the host.
-        const qsizetype slash = line.indexOf('/', kFileScheme.size());
-        if (slash < 0) {
-            return std::nullopt;
-        }
-        const QByteArray bytes = QByteArray::fromPercentEncoding(line.mid(slash));
-        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+// What a drop names, from the URI list's own percent-encoded bytes: a
+// name that is not UTF-8 stays its own name.
+shell::DroppedUri dropped_file(const QMimeData& mime) {
+    static const QString kUriList = QStringLiteral("text/uri-list");
+    const QByteArray list = mime.data(kUriList);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) {
+        host[0] = '\0';
     }
-    return std::nullopt;
+    return shell::first_dropped_file(std::string_view(list.constData(), list.size()), host);
 }
 
 // One press, one click: Qt's push button takes the second press of a double
@@ -87,35 +76,41 @@ protected:
     }
 };
 
+// The event a shortcut key stands for: the shell's Ctrl shortcuts, and
+// Alt+F4, which closes where no window manager takes it itself (where one
+// does, it arrives as a close event).
+std::optional<int> shortcut_event(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held =
+        event.modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::AltModifier && event.key() == Qt::Key_F4) {
+        return shell::kEventCloseRequest;
+    }
+    const bool shift = (held & Qt::ShiftModifier) != 0;
+    if ((held & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::ControlModifier ||
+        event.key() < Qt::Key_A || event.key() > Qt::Key_Z) {
+        return std::nullopt;
+    }
+    return shell::shortcut_event(static_cast<char>('A' + (event.key() - Qt::Key_A)), shift);
+}
+
 QRect to_qrect(const shell::Rect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
 
 }  // namespace
 
-MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events)
+MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events,
+                       shell::ArrivalOrder& order)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      events_(events) {
+      events_(events),
+      order_(order) {
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
     setCursor(Qt::ArrowCursor);
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    // Where a window manager takes Alt+F4 itself it arrives as a close
-    // event; without one the window still honours it.
-    auto* close_shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
-    QObject::connect(close_shortcut, &QShortcut::activated, this,
-                     [this] { events_.push({shell::kEventCloseRequest}); });
-    // Undo and redo, whatever has the focus in the window.
-    const auto key_event = [this](QKeySequence keys, int number) {
-        auto* shortcut = new QShortcut(keys, this);
-        QObject::connect(shortcut, &QShortcut::activated, this,
-                         [this, number] { events_.push({number}); });
-    };
-    key_event(QKeySequence(Qt::CTRL | Qt::Key_Z), shell::kEventUndo);
-    key_event(QKeySequence(Qt::CTRL | Qt::Key_Y), shell::kEventRedo);
-    key_event(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), shell::kEventRedo);
     setWindowTitle(from_utf8(spec.title));
     setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     setFont(control_font());
@@ -221,6 +216,13 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 bool MainWindow::queue_key(const QKeyEvent& event) {
+    // Handled here, as key input, not by Qt's shortcut map: that runs when
+    // the window system hands the key over, ahead of the clicks and keys
+    // still waiting in front of it.
+    if (const std::optional<int> number = shortcut_event(event)) {
+        events_.push({*number});
+        return true;
+    }
     const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
     const Qt::KeyboardModifiers others =
         event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
@@ -268,14 +270,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// A drag of a file: URI is taken, so that its drop can be refused with a
+// word in the log where it names no local file.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData() && dropped_path(*event->mimeData())) {
+    if (event->mimeData() && dropped_file(*event->mimeData()).kind != shell::DropKind::kNoFile) {
         event->acceptProposedAction();
     }
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData() && dropped_path(*event->mimeData())) {
+    if (event->mimeData() && dropped_file(*event->mimeData()).kind != shell::DropKind::kNoFile) {
         event->acceptProposedAction();
     }
 }
@@ -285,9 +289,16 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (!mime) {
         return;
     }
-    if (std::optional<std::string> path = dropped_path(*mime)) {
-        events_.push_drop(std::move(*path));
+    // Made now, while the drop's data lasts; it takes its turn behind the
+    // input that came before it.
+    shell::DroppedUri dropped = dropped_file(*mime);
+    if (dropped.kind == shell::DropKind::kLocalFile) {
+        order_.arrive(
+            {shell::kEventDrop, 0, shell::kDropFile, -1, -1, false, std::move(dropped.path)});
         event->acceptProposedAction();
+    } else if (dropped.kind == shell::DropKind::kRefused) {
+        order_.arrive({shell::kEventDrop, 0, shell::kDropRefused});
+        event->ignore();
     }
 }
 

@@ -9,8 +9,9 @@
 // the push buttons in creation order, as the shell's focus cycle says,
 // also from no focus; nothing takes the focus by itself. The arrow keys
 // and Return are queued as key events whatever has the focus (a button
-// does not act on them). A file dropped onto the window is queued as a
-// drop event with its path's bytes; of several, the first.
+// does not act on them), and so are the shortcuts (Ctrl+Z, Ctrl+Y,
+// Ctrl+Shift+Z and Alt+F4), as key input in its order. A file dropped onto the window is queued as
+// a drop event with its path's bytes; of several, the first.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +21,7 @@
 
 #include "preview/image.h"
 #include "preview/pixelrect.h"
+#include "shell/arrivalorder.h"
 #include "shell/eventqueue.h"
 #include "shell/windowlayout.h"
 
@@ -36,7 +38,9 @@ public:
     static constexpr int kMaxLineSpacing = 13;
 
     // Opens and shows the window.
-    MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events);
+    // Events go to events; a drop, made at once, takes its turn in order.
+    MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events,
+               shell::ArrivalOrder& order);
 
     void create_control(const shell::ControlSpec& spec);
     // Static texts only.
@@ -65,6 +69,7 @@ private:
     bool queue_key(const QKeyEvent& event);
 
     shell::EventQueue& events_;
+    shell::ArrivalOrder& order_;
     // Children of the window, which ends them.
     std::map<int, StaticText*> texts_;
     std::map<int, ImageControl*> images_;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWindow>
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <thread>
 
@@ -22,6 +21,7 @@
 #include "qtmainwindow.h"
 #include "qtpathchooser.h"
 #include "qtquestionbox.h"
+#include "shell/arrivalorder.h"
 #include "shell/eventqueue.h"
 #include "shell/steppacing.h"
 
@@ -34,6 +34,9 @@ namespace {
 // shell does not take): a number no event has, as the Win32 poll's.
 constexpr int kInputTraffic = 0x8000;
 
+// What the pacer keeps in order: the pointer and the keys (the shell's
+// keys and the shortcuts among them), and the close request, which the
+// window system may deliver in the same read as the click before it.
 bool is_input(QEvent::Type type) {
     switch (type) {
         case QEvent::MouseButtonPress:
@@ -45,21 +48,45 @@ bool is_input(QEvent::Type type) {
         case QEvent::Wheel:
         case QEvent::Enter:
         case QEvent::Leave:
+        case QEvent::Close:
             return true;
         default:
             return false;
     }
 }
 
+// A window's input event kept for a later poll.
+class HeldQtEvent final : public shell::HeldInput {
+public:
+    HeldQtEvent(QObject* target, QEvent& event, bool& resending)
+        : target_(target), event_(event.clone()), resending_(resending) {}
+    bool deliver() override {
+        if (!target_) {
+            return false;
+        }
+        resending_ = true;
+        QCoreApplication::sendEvent(target_, event_.get());
+        resending_ = false;
+        return true;
+    }
+
+private:
+    QPointer<QObject> target_;
+    std::unique_ptr<QEvent> event_;
+    bool& resending_;
+};
+
 // Hands the window system's input to the windows one event per poll, as a
-// Win32 poll takes one message: Qt would deliver every pending X event in
-// one go, so a press could be handled before the tracking step had seen
-// the motion in front of it. A motion is an event of its own. Input that
-// arrives while a poll has already delivered one waits, in order, for the
-// next polls; everything else is delivered at once.
+// Win32 poll takes one message, in the order the shell's arrival rule
+// says: Qt would deliver every pending X event in one go, so a press
+// could be handled before the tracking step had seen the motion in front
+// of it, or a close request before the click that came first. A motion
+// is an event of its own. Everything else is delivered at once.
 class InputPacer final : public QObject {
 public:
-    InputPacer() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit InputPacer(shell::ArrivalOrder& order) : order_(order) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~InputPacer() override {
         if (QCoreApplication* app = QCoreApplication::instance()) {
             app->removeEventFilter(this);
@@ -68,43 +95,37 @@ public:
     InputPacer(const InputPacer&) = delete;
     InputPacer& operator=(const InputPacer&) = delete;
 
-    // True when the poll (or the wait before it) delivered an input event.
+    // True when the poll (or the wait before it) let an input through: an
+    // input the wait let through is this poll's one.
     bool poll() {
-        delivered_ = delivered_while_waiting_;
-        delivered_while_waiting_ = false;
-        polling_ = true;
-        while (!delivered_ && !held_.empty()) {
-            Held next = std::move(held_.front());
-            held_.pop_front();
-            if (next.target) {
-                delivered_ = true;
-                resending_ = true;
-                QCoreApplication::sendEvent(next.target, next.event.get());
-                resending_ = false;
-            }
+        if (!let_through_while_waiting_) {
+            order_.begin_poll();
         }
+        let_through_while_waiting_ = false;
+        polling_ = true;
+        order_.let_next_through();
         // Never waits: only what is already pending is processed.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         polling_ = false;
-        return delivered_;
+        return order_.let_through();
     }
     // Sleeps in Qt's event dispatcher until the window system or another
-    // thread has something for the program, and delivers it as a poll
-    // would: at most one input event, the rest held for the polls. Returns
-    // at once when held input is waiting.
+    // thread has something for the program, and lets it through as a poll
+    // would: at most one input, the rest held for the polls. Returns at
+    // once when held input is waiting.
     void wait() {
-        if (!held_.empty() || delivered_while_waiting_) {
+        if (order_.waiting() || let_through_while_waiting_) {
             return;
         }
-        delivered_ = false;
+        order_.begin_poll();
         polling_ = true;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         polling_ = false;
-        delivered_while_waiting_ = delivered_;
+        let_through_while_waiting_ = order_.let_through();
     }
     void forget() {
-        held_.clear();
-        delivered_while_waiting_ = false;
+        order_.clear();
+        let_through_while_waiting_ = false;
     }
 
 protected:
@@ -112,36 +133,36 @@ protected:
         if (!polling_ || resending_ || !target->isWindowType() || !is_input(event->type())) {
             return false;
         }
-        if (delivered_ || !held_.empty()) {
-            held_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
-            return true;
+        if (order_.admit()) {
+            return false;
         }
-        delivered_ = true;
-        return false;
+        order_.hold(std::make_unique<HeldQtEvent>(target, *event, resending_));
+        // A close request held is not one the window took: accepted, Qt
+        // would take the window for closed.
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+        }
+        return true;
     }
 
 private:
-    struct Held {
-        QPointer<QObject> target;
-        std::unique_ptr<QEvent> event;
-    };
-    std::deque<Held> held_;
+    shell::ArrivalOrder& order_;
     bool polling_ = false;
-    bool delivered_ = false;
     bool resending_ = false;
-    bool delivered_while_waiting_ = false;
+    bool let_through_while_waiting_ = false;
 };
 
 }  // namespace
 
 struct QtShellPlatform::Impl {
     shell::EventQueue events;
+    shell::ArrivalOrder order{events};
     std::unique_ptr<MainWindow> window;
     // Made with the window's native window; gone before the window goes.
     std::unique_ptr<EventPointer> pointer;
     QtPathChooser chooser;
     std::unique_ptr<FileAccess> files = make_native_files();
-    InputPacer input;
+    InputPacer input{order};
     // When the loop's last step ended; none after a wait.
     std::optional<shell::StepClock::time_point> step_end;
 };
@@ -171,7 +192,7 @@ std::unique_ptr<preview::TextDrawer> QtShellPlatform::create_caption_font() {
 }
 
 bool QtShellPlatform::open_main_window(const shell::WindowSpec& spec) {
-    impl_->window = std::make_unique<MainWindow>(spec, impl_->events);
+    impl_->window = std::make_unique<MainWindow>(spec, impl_->events, impl_->order);
     MainWindow& window = *impl_->window;
     impl_->chooser.set_owner(&window);
     if (QWindow* native = window.windowHandle()) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/nativefiles.h"
+#include "track/savesteps.h"
+#include "track/windowsnames.h"
 #include "win32error.h"
 #include "win32path.h"
 #include "win32text.h"
@@ -300,6 +302,12 @@ OpenedFile Win32FileAccess::open_for_reading(const std::string& path) {
 
 FileResult Win32FileAccess::replace_file(const std::string& path,
                                          std::span<const std::uint8_t> bytes) {
+    // Looked at as given: making the path full would already drop a
+    // trailing dot or space and so name another file.
+    const windowsnames::NameCheck as_given = windowsnames::check(path);
+    if (as_given.problem != windowsnames::Problem::kNone) {
+        return {false, windowsnames::english_reason(as_given)};
+    }
     const SystemPath system = to_system_path(path);
     if (system.path.empty()) {
         return {false, system.error};
@@ -335,7 +343,7 @@ FileResult Win32FileAccess::replace_file(const std::string& path,
     const HANDLE file = create_temp_file(
         calls_, folder, GENERIC_WRITE | (kept_dacl.dacl() != nullptr ? WRITE_DAC : 0), temp);
     if (file == INVALID_HANDLE_VALUE) {
-        return {false, last_error_text()};
+        return {false, savesteps::failed(savesteps::kMaking, last_error_text())};
     }
     // The access entries go on before the bytes, so the new contents are
     // never readable by more than the old.
@@ -348,22 +356,25 @@ FileResult Win32FileAccess::replace_file(const std::string& path,
     }
     if (why.empty()) {
         why = write_all(calls_, file, bytes);
+        if (!why.empty()) {
+            why = savesteps::failed(savesteps::kWriting, why);
+        }
     }
     if (why.empty() && !calls_.flush(file)) {
-        why = last_error_text();
+        why = savesteps::failed(savesteps::kSyncingFile, last_error_text());
     }
     if (!calls_.close(file) && why.empty()) {
-        why = last_error_text();
+        why = savesteps::failed(savesteps::kWriting, last_error_text());
     }
     const DWORD kept_attributes = exists ? attributes & kKeptAttributes : 0;
     if (why.empty() && kept_attributes != 0 &&
         !calls_.set_attributes(temp.c_str(), kept_attributes | FILE_ATTRIBUTE_ARCHIVE)) {
-        why = last_error_text();
+        why = savesteps::failed(savesteps::kAttributes, last_error_text());
     }
     // One rename puts the new file in the old one's place. A new target is
     // not replaced should another program make it meanwhile.
     if (why.empty() && !calls_.move(temp.c_str(), target.c_str(), exists)) {
-        why = last_error_text();
+        why = savesteps::failed(savesteps::kRenaming, last_error_text());
     }
     if (why.empty()) {
         return {true, {}};

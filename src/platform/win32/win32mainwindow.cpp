@@ -8,6 +8,7 @@
 #include "shell/dpiscale.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
+#include "shell/shortcutkeys.h"
 #include "win32resourceids.h"
 #include "win32text.h"
 
@@ -63,11 +64,14 @@ HACCEL tab_accelerators() {
     std::vector<ACCEL> keys = {
         {FVIRTKEY, VK_TAB, MainWindow::kCommandNextButton},
         {FVIRTKEY | FSHIFT, VK_TAB, MainWindow::kCommandPreviousButton},
-        // Undo and redo, whatever has the focus in the window.
-        {FVIRTKEY | FCONTROL, 'Z', MainWindow::kCommandUndo},
-        {FVIRTKEY | FCONTROL, 'Y', MainWindow::kCommandRedo},
-        {FVIRTKEY | FCONTROL | FSHIFT, 'Z', MainWindow::kCommandRedo},
     };
+    // The shell's shortcuts, whatever has the focus in the window: the
+    // command is the shortcut's place in the table past kCommandShortcuts.
+    WORD shortcut_command = MainWindow::kCommandShortcuts;
+    for (const shell::Shortcut& shortcut : shell::kShortcuts) {
+        keys.push_back({static_cast<BYTE>(FVIRTKEY | FCONTROL | (shortcut.shift ? FSHIFT : 0)),
+                        static_cast<WORD>(shortcut.letter), shortcut_command++});
+    }
     for (const auto& [key, vk] : kShellKeys) {
         const auto command = static_cast<WORD>(MainWindow::kCommandKeys + 2 * key);
         keys.push_back({FVIRTKEY, vk, command});
@@ -322,10 +326,9 @@ void MainWindow::command(WPARAM wparam, LPARAM lparam) {
                    id <= kCommandKeys + 2 * shell::kKeyReturn + 1) {
             const int offset = id - kCommandKeys;
             events_.push_key(offset / 2, offset % 2 == 1);
-        } else if (code == kFromAccelerator && id == kCommandUndo) {
-            events_.push({shell::kEventUndo});
-        } else if (code == kFromAccelerator && id == kCommandRedo) {
-            events_.push({shell::kEventRedo});
+        } else if (code == kFromAccelerator && id >= kCommandShortcuts &&
+                   id < kCommandShortcuts + std::size(shell::kShortcuts)) {
+            events_.push({shell::kShortcuts[id - kCommandShortcuts].event});
         }
         return;
     }

@@ -51,8 +51,8 @@ public:
     // Key k of the shell's keys (shellevents.h): kCommandKeys + 2 k, and
     // one more with Shift.
     static constexpr WORD kCommandKeys = 0x7F10;
-    static constexpr WORD kCommandUndo = 0x7F03;
-    static constexpr WORD kCommandRedo = 0x7F04;
+    // Shortcut i of the shell's table (shortcutkeys.h): kCommandShortcuts + i.
+    static constexpr WORD kCommandShortcuts = 0x7F40;
 
     // Opens the window; check window().
     MainWindow(const shell::WindowSpec& spec, EventQueue& events);

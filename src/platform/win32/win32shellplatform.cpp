@@ -10,6 +10,24 @@
 
 namespace rb::platform::win32 {
 
+namespace {
+
+// Input the system posts rather than queues as input: a window manager's
+// close box (under Wine a posted SC_CLOSE), a close request, a drop.
+bool is_posted_input(const MSG& msg) {
+    return (msg.message == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == SC_CLOSE) ||
+           msg.message == WM_CLOSE || msg.message == WM_DROPFILES;
+}
+
+// Whether input that arrived no later than time still waits in the queue.
+bool input_older_than(DWORD time) {
+    MSG input{};
+    return PeekMessageW(&input, nullptr, 0, 0, PM_NOREMOVE | PM_QS_INPUT) &&
+           static_cast<LONG>(input.time - time) <= 0;
+}
+
+}  // namespace
+
 Win32ShellPlatform::Win32ShellPlatform(FileDialogCalls& dialogs)
     : chooser_(dialogs), files_(make_native_files()) {}
 
@@ -88,10 +106,17 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
         return *queued;
     }
     MSG msg{};
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!held_posted_.empty() && !input_older_than(held_posted_.front().time)) {
+        msg = held_posted_.front();
+        held_posted_.pop_front();
+    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // Messages sent from elsewhere were handled inside the peek and
         // may have queued an event.
         return events_.pop().value_or(shell::PolledEvent{});
+    } else if (is_posted_input(msg) && (!held_posted_.empty() || input_older_than(msg.time))) {
+        // The arrival order: the clicks and keys before it go first.
+        held_posted_.push_back(msg);
+        return {traffic_event_number(msg.message)};
     }
     if (!window_ || !window_->translate_accelerator(msg)) {
         TranslateMessage(&msg);
@@ -145,6 +170,9 @@ void Win32ShellPlatform::sleep_step(int step_milliseconds) {
 
 void Win32ShellPlatform::wait_for_event() {
     step_end_.reset();
+    if (!held_posted_.empty()) {
+        return;  // held input is pending, out of the system's queue
+    }
     // Nothing to time while waiting: the whole system may tick slowly again.
     release_timer_period();
     // Input already in the queue but seen by an earlier peek counts too.
@@ -159,6 +187,7 @@ void Win32ShellPlatform::destroy_main_window() {
     chooser_.set_owner(nullptr);
     window_.reset();
     events_.clear();
+    held_posted_.clear();
 }
 
 HWND Win32ShellPlatform::main_window() const {

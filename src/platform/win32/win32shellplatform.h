@@ -4,13 +4,17 @@
 // window procedures queued earlier, or takes one message with
 // PeekMessageW, lets the accelerator table turn Tab and Shift+Tab into
 // focus moves or translates and dispatches it, and reports what that
-// produced (at most one event per poll). Sleeping asks Windows for a 1 ms
+// produced (at most one event per poll). Input keeps its order: a peek
+// hands out posted messages before queued input, so what the system posts
+// (a close request from a window manager's close box, under Wine; a drop)
+// waits until the input that arrived before it has been taken. Sleeping asks Windows for a 1 ms
 // timer period for the platform's whole life, so that 5 ms are about
 // 5 ms. Every operation runs on the thread that made the platform.
 #pragma once
 
 #include <windows.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -68,6 +72,9 @@ private:
     bool timer_period_set_ = false;
     // When the loop's last step ended; none after a wait.
     std::optional<shell::StepClock::time_point> step_end_;
+    // Posted input (a close request, a drop) taken out ahead of older
+    // input, in the order it was posted.
+    std::deque<MSG> held_posted_;
 };
 
 }  // namespace rb::platform::win32

@@ -92,7 +92,7 @@ TEST_F(DocumentOnRealFiles, AFullDiskIsSaidAndTheOldFileStays) {
     PosixFileAccess full_files(full);
     const FileResult result = document.save_to(target, full_files, log);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "No space left on device");
+    EXPECT_EQ(result.error, "writing failed: No space left on device");
     EXPECT_EQ(log.messages, std::vector<std::string>{"Problem: keep.trk nicht gespeichert"});
     EXPECT_EQ(read_all(target), (Bytes{1, 2, 3}));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"alpine.trk", "keep.trk"}));
@@ -111,7 +111,7 @@ TEST_F(DocumentOnRealFiles, ALateSyncFailureSaysTheFileIsSavedButNotSecured) {
     EXPECT_TRUE(result.in_place);
     EXPECT_EQ(log.messages,
               std::vector<std::string>{"Problem: f3.trk gespeichert, aber nicht gesichert: "
-                                       "Input/output error"});
+                                       "syncing the folder failed: Input/output error"});
     const auto saved = document.document();
     EXPECT_EQ(read_all(target), Bytes(saved.begin(), saved.end()));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"alpine.trk", "f3.trk"}));

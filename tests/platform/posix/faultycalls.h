@@ -34,14 +34,19 @@ enum class Call {
     kUnlinkat,
     kReadFolder,
     kKill,
+    kListxattrat,
+    kGetxattrat,
+    kFsetxattr,
+    kFremovexattr,
 };
-inline constexpr std::size_t kCallKinds = 17;
+inline constexpr std::size_t kCallKinds = 21;
 
 inline const char* call_name(Call call) {
     constexpr std::array<const char*, kCallKinds> names = {
-        "open",   "openat",   "close",    "pread",       "write",     "fsync",
-        "fstat",  "stat",     "fstatat",  "readlinkat",  "faccessat", "fchown",
-        "fchmod", "renameat", "unlinkat", "read_folder", "kill"};
+        "open",       "openat",    "close",       "pread",       "write",     "fsync",
+        "fstat",      "stat",      "fstatat",     "readlinkat",  "faccessat", "fchown",
+        "fchmod",     "renameat",  "unlinkat",    "read_folder", "kill",      "listxattrat",
+        "getxattrat", "fsetxattr", "fremovexattr"};
     return names[static_cast<std::size_t>(call)];
 }
 
@@ -65,11 +70,16 @@ public:
     // Runs at the start of every renameat, failing or not, e.g. to swap
     // the target meanwhile.
     std::function<void()> before_rename;
+    // Runs at the start of every call, with its kind and its count (from
+    // 1), e.g. to move a folder at one step.
+    std::function<void(Call, int)> before_call;
 
     int calls(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
     int all_calls() const { return total_; }
     // The arguments of every fchown that reached the system.
     std::vector<std::pair<uid_t, gid_t>> chowns;
+    // The names of every attribute fsetxattr set on the system.
+    std::vector<std::string> set_attributes;
 
     int open(const char* path, int flags, mode_t mode) override {
         return failing(Call::kOpen) ? -1 : real_.open(path, flags, mode);
@@ -153,6 +163,24 @@ public:
     int kill(pid_t pid, int signal) override {
         return failing(Call::kKill) ? -1 : real_.kill(pid, signal);
     }
+    ssize_t listxattrat(int folder, const char* name, char* list, std::size_t size) override {
+        return failing(Call::kListxattrat) ? -1 : real_.listxattrat(folder, name, list, size);
+    }
+    ssize_t getxattrat(int folder, const char* name, const char* attribute, void* value,
+                       std::size_t size) override {
+        return failing(Call::kGetxattrat) ? -1
+                                          : real_.getxattrat(folder, name, attribute, value, size);
+    }
+    int fsetxattr(int fd, const char* attribute, const void* value, std::size_t size) override {
+        if (failing(Call::kFsetxattr)) {
+            return -1;
+        }
+        set_attributes.emplace_back(attribute);
+        return real_.fsetxattr(fd, attribute, value, size);
+    }
+    int fremovexattr(int fd, const char* attribute) override {
+        return failing(Call::kFremovexattr) ? -1 : real_.fremovexattr(fd, attribute);
+    }
     uid_t geteuid() override { return euid ? *euid : real_.geteuid(); }
     bool in_group(gid_t group) override {
         return member_of ? member_of(group) : real_.in_group(group);
@@ -170,6 +198,9 @@ private:
     bool failing(Call call) {
         const int nth = ++counts_[static_cast<std::size_t>(call)];
         const int overall = ++total_;
+        if (before_call) {
+            before_call(call, nth);
+        }
         for (const Fault& fault : faults_) {
             if ((fault.any_kind && fault.nth == overall) ||
                 (!fault.any_kind && fault.call == call && fault.nth == nth)) {

@@ -66,6 +66,9 @@ struct Fault {
     int nth;
     int error;
     std::size_t write_cap;  // short writes before the fault; 0: none
+    // The step the failure names before the system's words; none for the
+    // looks before anything is made.
+    const char* step = "";
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) {
@@ -80,7 +83,9 @@ TEST_P(ReplacingUnderAFault, RefusesAndLeavesTheOldFileWhole) {
     calls.fail(fault.call, fault.nth, fault.error);
     const FileResult result = replace(new_bytes);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, reason(fault.error));
+    const std::string step = fault.step;
+    EXPECT_EQ(result.error,
+              step.empty() ? reason(fault.error) : step + " failed: " + reason(fault.error));
     EXPECT_GE(calls.calls(fault.call), fault.nth) << "the fault was reached";
     expect_old_file_whole();
     EXPECT_EQ(calls.calls(Call::kRenameat), fault.call == Call::kRenameat ? 1 : 0)
@@ -88,34 +93,38 @@ TEST_P(ReplacingUnderAFault, RefusesAndLeavesTheOldFileWhole) {
 }
 
 // The calls of one replacement, in order: openat (the folder), fstatat
-// (the target, not through a link), faccessat, read_folder (leftovers),
-// openat (the temporary file), write, fstat, fchown (when the owner
-// differs), fchmod, fsync the data, close, fsync the folder, renameat (the
-// swap), fstatat (what was swapped out), unlinkat (the old file), fsync the
-// folder.
+// (the target, not through a link), fstat (the folder), faccessat,
+// read_folder (leftovers), openat (the temporary file), listxattrat and
+// getxattrat (the target's attributes), fstat, fchown (when the owner
+// differs), fchmod, fremovexattr and fsetxattr (the attributes), write,
+// fsync the data, close, fsync the folder, openat and fstat (the folder
+// still there), renameat (the swap), fstatat (what was swapped out),
+// unlinkat (the old file), fsync the folder, openat and fstat again.
 INSTANTIATE_TEST_SUITE_P(
     Posix, ReplacingUnderAFault,
-    ::testing::Values(Fault{"FolderCannotBeOpened", Call::kOpenat, 1, EACCES, 0},
-                      Fault{"FolderNameTooLong", Call::kOpenat, 1, ENAMETOOLONG, 0},
-                      Fault{"TargetCheckDenied", Call::kFstatat, 1, EACCES, 0},
-                      Fault{"TargetCheckFails", Call::kFstatat, 1, EIO, 0},
-                      Fault{"TargetNotWritable", Call::kFaccessat, 1, EACCES, 0},
-                      Fault{"ReadOnlyFileSystem", Call::kFaccessat, 1, EROFS, 0},
-                      Fault{"NoRoomForTheTemporaryFile", Call::kOpenat, 2, ENOSPC, 0},
-                      Fault{"QuotaOnTheTemporaryFile", Call::kOpenat, 2, EDQUOT, 0},
-                      Fault{"NoSpaceOnTheFirstWrite", Call::kWrite, 1, ENOSPC, 0},
-                      Fault{"NoSpaceOnALaterWrite", Call::kWrite, 4, ENOSPC, 1'000},
-                      Fault{"WriteError", Call::kWrite, 2, EIO, 4'096},
-                      Fault{"FileTooLarge", Call::kWrite, 1, EFBIG, 0},
-                      Fault{"TemporaryFileCannotBeLookedAt", Call::kFstat, 1, EIO, 0},
-                      Fault{"ModeCannotBeKept", Call::kFchmod, 1, EPERM, 0},
-                      Fault{"DataSyncFails", Call::kFsync, 1, EIO, 0},
-                      Fault{"DataSyncFindsNoSpace", Call::kFsync, 1, ENOSPC, 0},
-                      Fault{"CloseReportsAWriteError", Call::kClose, 1, EIO, 0},
-                      Fault{"FolderSyncBeforeTheRenameFails", Call::kFsync, 2, EIO, 0},
-                      Fault{"RenameFails", Call::kRenameat, 1, EIO, 0},
-                      Fault{"RenameAcrossFileSystems", Call::kRenameat, 1, EXDEV, 0},
-                      Fault{"RenameInAStickyFolder", Call::kRenameat, 1, EPERM, 0}),
+    ::testing::Values(
+        Fault{"FolderCannotBeOpened", Call::kOpenat, 1, EACCES, 0},
+        Fault{"FolderNameTooLong", Call::kOpenat, 1, ENAMETOOLONG, 0},
+        Fault{"TargetCheckDenied", Call::kFstatat, 1, EACCES, 0},
+        Fault{"TargetCheckFails", Call::kFstatat, 1, EIO, 0},
+        Fault{"TargetNotWritable", Call::kFaccessat, 1, EACCES, 0},
+        Fault{"ReadOnlyFileSystem", Call::kFaccessat, 1, EROFS, 0},
+        Fault{"NoRoomForTheTemporaryFile", Call::kOpenat, 2, ENOSPC, 0, "making the new file"},
+        Fault{"QuotaOnTheTemporaryFile", Call::kOpenat, 2, EDQUOT, 0, "making the new file"},
+        Fault{"NoSpaceOnTheFirstWrite", Call::kWrite, 1, ENOSPC, 0, "writing"},
+        Fault{"NoSpaceOnALaterWrite", Call::kWrite, 4, ENOSPC, 1'000, "writing"},
+        Fault{"WriteError", Call::kWrite, 2, EIO, 4'096, "writing"},
+        Fault{"FileTooLarge", Call::kWrite, 1, EFBIG, 0, "writing"},
+        Fault{"TemporaryFileCannotBeLookedAt", Call::kFstat, 2, EIO, 0,
+              "keeping the owner and permissions"},
+        Fault{"ModeCannotBeKept", Call::kFchmod, 1, EPERM, 0, "keeping the owner and permissions"},
+        Fault{"DataSyncFails", Call::kFsync, 1, EIO, 0, "syncing the file"},
+        Fault{"DataSyncFindsNoSpace", Call::kFsync, 1, ENOSPC, 0, "syncing the file"},
+        Fault{"CloseReportsAWriteError", Call::kClose, 1, EIO, 0, "writing"},
+        Fault{"FolderSyncBeforeTheRenameFails", Call::kFsync, 2, EIO, 0, "syncing the folder"},
+        Fault{"RenameFails", Call::kRenameat, 1, EIO, 0, "renaming"},
+        Fault{"RenameAcrossFileSystems", Call::kRenameat, 1, EXDEV, 0, "renaming"},
+        Fault{"RenameInAStickyFolder", Call::kRenameat, 1, EPERM, 0, "renaming"}),
     [](const ::testing::TestParamInfo<Fault>& param) { return std::string(param.param.name); });
 
 TEST_F(Replacing, ShortWritesAndInterruptionsStillWriteEveryByte) {
@@ -138,7 +147,7 @@ TEST_F(Replacing, AWriteThatTakesNothingIsOutOfSpace) {
         stuck.write_takes_nothing = nth;
         const FileResult result = PosixFileAccess(stuck).replace_file(target, new_bytes);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, reason(ENOSPC));
+        EXPECT_EQ(result.error, "writing failed: " + reason(ENOSPC));
         EXPECT_EQ(stuck.calls(Call::kWrite), nth) << "no write after the one that took nothing";
         expect_old_file_whole();
     }
@@ -151,7 +160,7 @@ TEST_F(Replacing, AFolderSyncFailingAfterTheRenameIsReportedWithTheNewBytesInPla
     const FileResult result = replace(new_bytes);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.in_place);
-    EXPECT_EQ(result.error, reason(EIO));
+    EXPECT_EQ(result.error, "syncing the folder failed: " + reason(EIO));
     EXPECT_EQ(read_all(target), new_bytes);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.trk"});
 }
@@ -171,7 +180,7 @@ TEST_F(Replacing, ATemporaryFileThatCannotBeRemovedIsReported) {
     calls.fail(Call::kUnlinkat, 1, EIO);
     const FileResult result = replace(new_bytes);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error.rfind(reason(ENOSPC), 0), 0u) << result.error;
+    EXPECT_EQ(result.error.rfind("writing failed: " + reason(ENOSPC), 0), 0u) << result.error;
     EXPECT_NE(result.error.find("could not be removed: " + reason(EIO)), std::string::npos)
         << result.error;
     EXPECT_EQ(read_all(target), old_bytes);
@@ -205,7 +214,8 @@ TEST_F(Replacing, EveryCallFailingInTurn) {
             if (result.ok) {
                 EXPECT_EQ(now, new_bytes);
             } else if (!result.in_place) {
-                EXPECT_EQ(result.error, reason(error));
+                // The step that failed, then what the system said.
+                EXPECT_TRUE(result.error.ends_with(reason(error))) << result.error;
             } else if (const std::size_t at = result.error.find(kStaysAs);
                        at != std::string::npos) {
                 // The old file, swapped out, could not be removed: it is
@@ -215,7 +225,7 @@ TEST_F(Replacing, EveryCallFailingInTurn) {
                 EXPECT_EQ(read_all(folder.file(left)), old_bytes) << result.error;
                 ::unlink(folder.file(left).c_str());
             } else {
-                EXPECT_EQ(result.error, reason(error));
+                EXPECT_TRUE(result.error.ends_with(reason(error))) << result.error;
             }
             EXPECT_EQ(folder.entries(), std::vector<std::string>{"old.trk"});
         }
@@ -262,7 +272,7 @@ TEST_F(KeepingOwnerAndMode, AnOwnerThatCannotBeKeptRefuses) {
     calls.fail(Call::kFchown, 1, EPERM);
     const FileResult result = replace(new_bytes);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, reason(EPERM));
+    EXPECT_EQ(result.error, "keeping the owner and permissions failed: " + reason(EPERM));
     expect_old_file_whole();
     EXPECT_EQ(status_of().st_uid, 1234u);
 }
@@ -442,6 +452,22 @@ TEST(ReplacingByName, ALongNameStillGetsATemporaryFileBesideIt) {
 
 TEST(ReplacingByName, NoNameIsNoFile) {
     EXPECT_FALSE(PosixFileAccess().replace_file("", Bytes{1}).ok);
+}
+
+// A NUL inside a path would stop the system's reading of it there: the
+// path would name the file before the NUL. Neither read nor written.
+TEST(ReplacingByName, ANameWithANulByteNamesNoFile) {
+    PosixFolder folder;
+    write_all(folder.file("desert.trk"), {7, 7, 7});
+    const std::string with_nul = folder.file(std::string("desert.trk\0.evil", 15));
+    const OpenedFile opened = PosixFileAccess().open_for_reading(with_nul);
+    EXPECT_EQ(opened.file, nullptr);
+    EXPECT_EQ(opened.error, kNulInPathReason);
+    const FileResult written = PosixFileAccess().replace_file(with_nul, Bytes{1, 2});
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.error, kNulInPathReason);
+    EXPECT_EQ(read_all(folder.file("desert.trk")), (Bytes{7, 7, 7}));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"desert.trk"});
 }
 
 }  // namespace

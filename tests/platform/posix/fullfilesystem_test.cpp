@@ -75,7 +75,7 @@ TEST_F(FullFileSystem, TheFileLayerRefusesAndKeepsTheOldTrack) {
     const Bytes longer = pattern_bytes(old_track.size() + 10'000, 5);
     const FileResult result = PosixFileAccess().replace_file(target, longer);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, std::strerror(ENOSPC));
+    EXPECT_EQ(result.error, std::string("writing failed: ") + std::strerror(ENOSPC));
     EXPECT_EQ(read_all(target), old_track);
     EXPECT_EQ(entries(), (std::vector<std::string>{"fill", "old.trk"}));
 

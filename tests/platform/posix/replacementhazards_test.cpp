@@ -214,7 +214,51 @@ TEST_F(ATargetSwappedDuringTheSave, AnOldFileThatCannotBeRemovedIsNamed) {
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(read_all(folder.file(names[0])), old_bytes);
     EXPECT_EQ(result.error,
-              "the old file could not be removed and stays as " + names[0] + ": " + reason(EIO));
+              "removing the old copy failed: it stays as " + names[0] + ": " + reason(EIO));
+    EXPECT_TRUE(result.old_copy_left) << "not a sync that failed";
+}
+
+// The target's folder renamed while the save runs: before the rename, the
+// save fails and leaves nothing in either place; in the moment of the
+// rename, the file is saved where the folder went, and the save says
+// where, never "saved" at a path that holds nothing.
+TEST(AFolderMovedDuringTheSave, TheSaveFailsOrSaysWhereTheFileWent) {
+    struct Case {
+        const char* what;
+        Call call;  // the folder moves just before this call's first time
+        int nth;
+        bool file_went;
+    };
+    for (const Case& c : {Case{"before the rename", Call::kFsync, 2, false},
+                          Case{"at the rename", Call::kRenameat, 1, true}}) {
+        SCOPED_TRACE(c.what);
+        PosixFolder base;
+        const std::string named = base.file("tracks");
+        const std::string moved = base.file("moved");
+        ASSERT_EQ(::mkdir(named.c_str(), 0755), 0);
+        write_all(named + "/t.trk", Bytes{1, 2, 3});
+        FaultyCalls calls;
+        calls.before_call = [&](Call call, int nth) {
+            if (call == c.call && nth == c.nth) {
+                ASSERT_EQ(::rename(named.c_str(), moved.c_str()), 0);
+            }
+        };
+        const FileResult result =
+            PosixFileAccess(calls).replace_file(named + "/t.trk", Bytes{4, 5, 6, 7});
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.in_place) << "the path named holds no new bytes";
+        EXPECT_EQ(PosixFolder::entries_of(base.path()), std::vector<std::string>{"moved"});
+        EXPECT_EQ(PosixFolder::entries_of(moved), std::vector<std::string>{"t.trk"});
+        if (c.file_went) {
+            EXPECT_EQ(read_all(moved + "/t.trk"), (Bytes{4, 5, 6, 7}));
+            EXPECT_NE(result.error.find("the new file went with it and is " + moved + "/t.trk"),
+                      std::string::npos)
+                << result.error;
+        } else {
+            EXPECT_EQ(read_all(moved + "/t.trk"), (Bytes{1, 2, 3}));
+            EXPECT_NE(result.error.find("nothing was saved"), std::string::npos) << result.error;
+        }
+    }
 }
 
 // Temporary files carry their process's id; a save removes those of its
@@ -509,8 +553,9 @@ TEST(TheCliOnAFolderSyncThatFails, SaysWhetherTheBytesAreThere) {
         bool in_place;
         std::string said;
     };
-    for (const Case& c : {Case{"1", false, "out.trk: Input/output error"},
-                          Case{"2", true, "saved, but not synced: Input/output error"}}) {
+    for (const Case& c :
+         {Case{"1", false, "out.trk: syncing the folder failed: Input/output error"},
+          Case{"2", true, "saved, but syncing the folder failed: Input/output error"}}) {
         SCOPED_TRACE(c.nth);
         PosixFolder folder;
         rb::testing::TrackBuilder track;

@@ -1,8 +1,9 @@
 // The Qt main window's keys for the shell and its drops under the
 // offscreen platform: the arrows and Return queued as key events whatever
 // has the focus (and no button acting on them), a dropped file queued with
-// its path's exact bytes.
+// its path's exact bytes, a drop that names no local file refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -25,6 +26,31 @@ using Events = std::vector<PolledEvent>;
 
 PolledEvent drop_event(std::string path) {
     return {shell::kEventDrop, 0, 0, -1, -1, false, std::move(path)};
+}
+
+// A URI list as a drag from another program hands it over: its bytes as
+// they are (a QMimeData made with setData would tidy them as URLs).
+class RawUriList final : public QMimeData {
+public:
+    explicit RawUriList(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+    bool hasFormat(const QString& type) const override {
+        return type == QStringLiteral("text/uri-list");
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        return hasFormat(type) ? QVariant(bytes_) : QVariant();
+    }
+
+private:
+    QByteArray bytes_;
+};
+
+QByteArray this_host() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return QByteArray(host);
 }
 
 class QtOutsideInputTest : public ::testing::Test {
@@ -52,8 +78,7 @@ protected:
     // A drop of this URI list at a point of the map; whether the drag was
     // taken when it entered.
     bool drop(const QByteArray& uri_list) {
-        QMimeData mime;
-        mime.setData(QStringLiteral("text/uri-list"), uri_list);
+        RawUriList mime(uri_list);
         return drop(mime);
     }
     // Qt delivers a drop to the widget that took the drag when it entered.
@@ -116,12 +141,22 @@ TEST_F(QtOutsideInputTest, ADroppedFileIsADropEventWithItsPathsExactBytes) {
     const std::vector<Case> cases = {
         {"file:///tmp/alpine.trk\r\n", "/tmp/alpine.trk"},
         {"file:///tmp/with%20space/%E4.trk\r\n", "/tmp/with space/\xe4.trk"},
-        {"file://host/tmp/x.trk\r\n", "/tmp/x.trk"},
+        {"file://localhost/tmp/x.trk\r\n", "/tmp/x.trk"},
+        {"file://" + this_host() + "/tmp/here.trk\n", "/tmp/here.trk"},
         {"# a comment\r\nfile:///tmp/first.trk\r\nfile:///tmp/second.trk\r\n", "/tmp/first.trk"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(drop(c.uri_list)) << c.uri_list.constData();
         EXPECT_EQ(drain(), Events{drop_event(c.path)}) << c.uri_list.constData();
+    }
+    // A file: URI that names no local file, or names it badly: the drag is
+    // taken, and the drop is refused for the shell to say so.
+    for (const QByteArray& refused :
+         {QByteArray("file://otherhost.example/tmp/desert.trk\r\n"),
+          QByteArray("file:///tmp/desert.trk%00.evil\r\n"), QByteArray("file:///tmp/%zz.trk\n")}) {
+        EXPECT_TRUE(drop(refused)) << refused.constData();
+        EXPECT_EQ(drain(), (Events{{shell::kEventDrop, 0, shell::kDropRefused}}))
+            << refused.constData();
     }
     EXPECT_FALSE(drop("https://example.org/a.trk\r\n")) << "only files are taken";
     EXPECT_TRUE(drain().empty());

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -267,6 +269,43 @@ TEST_F(QtPlatformTest, ACloseRequestIsAnEventAndLeavesTheWindowOpen) {
     EXPECT_EQ(drain(),
               std::vector<PolledEvent>({{shell::kEventCloseRequest}, {shell::kEventCloseRequest}}));
     EXPECT_TRUE(window->isVisible());
+}
+
+// What a stalled tool finds waiting when it runs again: a click on the
+// map, a key burst with undo and a close request, all pending at once.
+// Each comes out in the order it arrived, one input per poll, the close
+// last, as the shell must see them to ask before the new block is lost.
+TEST_F(QtPlatformTest, InputPendingAtOnceComesOutInArrivalOrderWithTheCloseLast) {
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    drain();
+    QWindow* native = window->windowHandle();
+    ASSERT_NE(native, nullptr);
+    const QPointF at(110, 120);  // window coordinates over the map
+    const auto post_mouse = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QCoreApplication::postEvent(native, new QMouseEvent(type, at, at, native->mapToGlobal(at),
+                                                            Qt::LeftButton, held, Qt::NoModifier));
+    };
+    const auto post_key = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyPress, key, modifiers));
+        QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyRelease, key, modifiers));
+    };
+    post_mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    post_mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    post_key(Qt::Key_Right, Qt::NoModifier);
+    post_key(Qt::Key_Return, Qt::NoModifier);
+    post_key(Qt::Key_Z, Qt::ControlModifier);
+    post_key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::postEvent(native, new QCloseEvent);
+    std::vector<PolledEvent> got = drain();
+    std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
+    const PolledEvent right{shell::kEventKey, 0, shell::kKeyRight};
+    const PolledEvent enter{shell::kEventKey, 0, shell::kKeyReturn};
+    EXPECT_EQ(got, (std::vector<PolledEvent>{
+                       control_event(shell::kPreviewControl, shell::kTypeClick, 100, 110), right,
+                       enter, PolledEvent{shell::kEventUndo}, PolledEvent{shell::kEventRedo},
+                       PolledEvent{shell::kEventCloseRequest}}));
+    EXPECT_TRUE(window->isVisible()) << "a held close request closes nothing";
 }
 
 TEST_F(QtPlatformTest, ImageControlMouseEventsCarryTheirTypes) {

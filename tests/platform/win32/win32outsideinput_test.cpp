@@ -109,6 +109,23 @@ TEST_F(OutsideInputTest, ADropIsADropEventWithTheFirstFilesPath) {
         << "the window takes dropped files";
 }
 
+// Keys typed ahead, then a close request and a drop the system posts: a
+// peek would hand out the posted ones first; they come after the keys.
+TEST_F(OutsideInputTest, PostedCloseAndDropComeAfterTheKeysTypedBeforeThem) {
+    settle();
+    key(VK_RIGHT);
+    key(VK_RETURN);
+    key('Z', {VK_CONTROL});
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_of({L"C:\\t.trk"})), 0);
+    const Events expected = {key_event(shell::kKeyRight, false),
+                             key_event(shell::kKeyReturn, false),
+                             {shell::kEventUndo},
+                             {shell::kEventCloseRequest},
+                             {shell::kEventDrop, 0, 0, -1, -1, false, "C:\\t.trk"}};
+    EXPECT_EQ(settle(), expected);
+}
+
 TEST_F(OutsideInputTest, ANewDensityLaysOutTheWindowAnewAtTheSuggestedRectangle) {
     for (const int dpi : {144, 120, 96}) {
         RECT outer{0, 0, shell::scaled_length(550, dpi), shell::scaled_length(720, dpi)};

@@ -242,10 +242,15 @@ TEST_F(FileLayerTest, RefusesTargetsThatAreNoWritableFileAndLeavesThemAlone) {
     const std::vector<Case> cases = {
         {utf8(file(L"readonly.trk")), Win32FileAccess::kReadOnly},
         {utf8(file(L"folder.trk")), Win32FileAccess::kIsFolder},
-        {"NUL", Win32FileAccess::kNotAFile},
-        {utf8(file(L"CON")), Win32FileAccess::kNotAFile},
+        // A device by its name: refused for the name, before the system
+        // is asked.
+        {"NUL", "NUL is a device name on Windows"},
+        {utf8(file(L"CON")), "CON is a device name on Windows"},
+        {"\\\\.\\NUL", Win32FileAccess::kNotAFile},
+        {utf8(file(L"dots...")), "dots... ends in a dot or a space, which Windows drops"},
         {"", "no file name"},
-        {utf8(file(L"no such folder") / L"x.trk"), system_error_text(ERROR_PATH_NOT_FOUND)},
+        {utf8(file(L"no such folder") / L"x.trk"),
+         "making the new file failed: " + system_error_text(ERROR_PATH_NOT_FOUND)},
     };
     for (const Case& c : cases) {
         const FileResult result = files.replace_file(c.path, pattern(10));
@@ -406,6 +411,9 @@ struct Fault {
     int nth;           // counted among the calls of that kind, from 1
     DWORD error;
     bool target_exists;
+    // The step the message names first; none for the looks before the
+    // new file is made.
+    const char* step = "";
 };
 
 class ReplaceUnderFaults : public FileLayerTest, public ::testing::WithParamInterface<Fault> {};
@@ -426,6 +434,7 @@ TEST_P(ReplaceUnderFaults, LeavesTheOldFileAndNoFileOfOursAndSaysWhy) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(seen, f.nth) << "the fault was not reached";
     EXPECT_NE(result.error.find(system_error_text(f.error)), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.rfind(f.step, 0), 0u) << result.error;
     if (f.target_exists) {
         EXPECT_EQ(read_all(file(L"t.trk")), kOld);
         EXPECT_EQ(entries(), std::vector<std::wstring>{L"t.trk"});
@@ -436,19 +445,23 @@ TEST_P(ReplaceUnderFaults, LeavesTheOldFileAndNoFileOfOursAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Win32FileLayer, ReplaceUnderFaults,
-    ::testing::Values(Fault{"AttributesUnreadable", "get_attributes", 1, ERROR_IO_DEVICE, true},
-                      Fault{"AccessEntriesUnreadable", "get_dacl", 1, ERROR_ACCESS_DENIED, true},
-                      Fault{"NoTemporaryFile", "create_file", 1, ERROR_ACCESS_DENIED, true},
-                      Fault{"AccessEntriesNotTaken", "set_dacl", 1, ERROR_ACCESS_DENIED, true},
-                      Fault{"DiskFullOnTheFirstWrite", "write", 1, ERROR_DISK_FULL, true},
-                      Fault{"DiskFullOnALaterWrite", "write", 3, ERROR_DISK_FULL, true},
-                      Fault{"DiskFullWritingANewFile", "write", 2, ERROR_DISK_FULL, false},
-                      Fault{"FlushFails", "flush", 1, ERROR_IO_DEVICE, true},
-                      Fault{"CloseFails", "close", 1, ERROR_IO_DEVICE, true},
-                      Fault{"AttributesNotTaken", "set_attributes", 1, ERROR_ACCESS_DENIED, true},
-                      Fault{"TargetInUse", "move", 1, ERROR_SHARING_VIOLATION, true},
-                      Fault{"MoveOfANewFileFails", "move", 1, ERROR_ACCESS_DENIED, false},
-                      Fault{"ANewFileAppearedMeanwhile", "move", 1, ERROR_ALREADY_EXISTS, false}),
+    ::testing::Values(
+        Fault{"AttributesUnreadable", "get_attributes", 1, ERROR_IO_DEVICE, true},
+        Fault{"AccessEntriesUnreadable", "get_dacl", 1, ERROR_ACCESS_DENIED, true},
+        Fault{"NoTemporaryFile", "create_file", 1, ERROR_ACCESS_DENIED, true,
+              "making the new file failed: "},
+        Fault{"AccessEntriesNotTaken", "set_dacl", 1, ERROR_ACCESS_DENIED, true},
+        Fault{"DiskFullOnTheFirstWrite", "write", 1, ERROR_DISK_FULL, true, "writing failed: "},
+        Fault{"DiskFullOnALaterWrite", "write", 3, ERROR_DISK_FULL, true, "writing failed: "},
+        Fault{"DiskFullWritingANewFile", "write", 2, ERROR_DISK_FULL, false, "writing failed: "},
+        Fault{"FlushFails", "flush", 1, ERROR_IO_DEVICE, true, "syncing the file failed: "},
+        Fault{"CloseFails", "close", 1, ERROR_IO_DEVICE, true, "writing failed: "},
+        Fault{"AttributesNotTaken", "set_attributes", 1, ERROR_ACCESS_DENIED, true,
+              "keeping the file's attributes failed: "},
+        Fault{"TargetInUse", "move", 1, ERROR_SHARING_VIOLATION, true, "renaming failed: "},
+        Fault{"MoveOfANewFileFails", "move", 1, ERROR_ACCESS_DENIED, false, "renaming failed: "},
+        Fault{"ANewFileAppearedMeanwhile", "move", 1, ERROR_ALREADY_EXISTS, false,
+              "renaming failed: "}),
     [](const ::testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
 
 TEST_F(FileLayerTest, AWriteThatTakesNothingFailsTheSave) {
@@ -458,7 +471,7 @@ TEST_F(FileLayerTest, AWriteThatTakesNothingFailsTheSave) {
     Win32FileAccess files(calls);
     const FileResult result = files.replace_file(utf8(file(L"t.trk")), pattern(100'000));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, Win32FileAccess::kShortWrite);
+    EXPECT_EQ(result.error, std::string("writing failed: ") + Win32FileAccess::kShortWrite);
     EXPECT_EQ(read_all(file(L"t.trk")), kOld);
     EXPECT_EQ(entries(), std::vector<std::wstring>{L"t.trk"});
 }

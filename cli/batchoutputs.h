@@ -1,0 +1,31 @@
+// The outputs of the many-input forms (-d OUTDIR): one file per input in
+// OUTDIR, named after the input, and writing each the one safe way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "track/fileaccess.h"
+
+namespace rb::cli {
+
+// OUTDIR/NAME.extension for each input: NAME is the input's file part
+// without a final ".trk" (any case). Several inputs with the same name, or
+// an input without one, give a problem instead.
+struct OutputNames {
+    std::vector<std::string> targets;
+    std::string problem;
+};
+OutputNames output_names(const std::vector<std::string>& inputs, std::string_view folder,
+                         std::string_view extension, PathStyle style);
+
+// Writes bytes to target; on a failure the message (naming target) goes
+// to err. True when the file holds the bytes and is durable.
+bool write_output(FileAccess& files, const std::string& target, std::span<const std::uint8_t> bytes,
+                  std::string& err);
+
+}  // namespace rb::cli

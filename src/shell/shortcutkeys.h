@@ -1,0 +1,37 @@
+// The editor's shortcuts: a letter with Ctrl (and Shift) and the event it
+// stands for, whatever has the focus in the main window. Both backends
+// read this one table (Qt in its key handling, Win32 into its accelerator
+// table), so a shortcut reaches the shell as the key input it is, in the
+// order of the keys and clicks around it. No failure.
+#pragma once
+
+#include <optional>
+
+#include "shellevents.h"
+
+namespace rb::shell {
+
+struct Shortcut {
+    char letter;  // 'A' to 'Z'
+    bool shift;   // Ctrl is always held
+    int event;    // the event number it queues
+};
+
+inline constexpr Shortcut kShortcuts[] = {
+    {'Z', false, kEventUndo},
+    {'Y', false, kEventRedo},
+    {'Z', true, kEventRedo},
+};
+
+// The event of Ctrl+letter (with Shift), or none for a letter no shortcut
+// takes.
+constexpr std::optional<int> shortcut_event(char letter, bool shift) {
+    for (const Shortcut& shortcut : kShortcuts) {
+        if (shortcut.letter == letter && shortcut.shift == shift) {
+            return shortcut.event;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace rb::shell
