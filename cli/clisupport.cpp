@@ -96,12 +96,13 @@ CommandArguments parse_command_arguments(const std::vector<std::string>& args, b
 }
 
 std::string english(std::string_view message, std::string_view file_part) {
-    static const std::array<std::pair<std::string_view, std::string_view>, 7> kFixed = {{
+    static const std::array<std::pair<std::string_view, std::string_view>, 8> kFixed = {{
         {messages::kWrongVersion, "Problem: wrong version (not a track file)"},
         {messages::kDamaged, "Problem: file damaged"},
         {messages::kTooLarge, "Problem: file too large (more than 1,000,000 bytes)"},
         {messages::kUnreadable, "Problem: file not readable"},
         {messages::kNoRoom, "Problem: no room left in the track"},
+        {messages::kInfoBeforeObjects, "Problem: info section before the objects' end"},
         {messages::kNoTrack, "Problem: no track loaded"},
         {messages::kAmbiguousName, "Problem: name ambiguous, not saved"},
     }};

@@ -14,6 +14,9 @@ bool DragDistance::passed_by(int dx, int dy) const {
 }
 
 void ControlInput::press(PointerButton button, int x, int y) {
+    if (pairing_) {
+        pairing_->first_press(control_);
+    }
     if (button == PointerButton::kLeft) {
         press_left(x, y, kTypeClick);
     } else if (button == PointerButton::kRight) {
@@ -22,6 +25,10 @@ void ControlInput::press(PointerButton button, int x, int y) {
 }
 
 void ControlInput::double_press(PointerButton button, int x, int y) {
+    if (pairing_ && !pairing_->second_press(control_)) {
+        press(button, x, y);
+        return;
+    }
     if (button == PointerButton::kLeft) {
         press_left(x, y, kTypeDoubleClick);
     } else if (button == PointerButton::kRight) {

@@ -7,13 +7,40 @@
 // double click (3) is not another click; the held left button moving past
 // the drag distance reports a drag (14002) once per press. The left
 // button's events carry where it went down. A push button's second press
-// of a double click presses nothing: one press, one click. A backend only
-// translates its messages into these calls. No failure.
+// of a double click presses nothing: one press, one click. A press is the
+// second press of a double click only when the press before it went to the
+// same control with no modal dialog or box in between (PressPairing); any
+// other is a first press, whatever the window system calls it. A backend
+// only translates its messages into these calls. No failure.
 #pragma once
 
 #include "eventqueue.h"
 
 namespace rb::shell {
+
+// Which presses the window system calls the second press of a double click
+// are one, for all controls of a window: the press before it went to the
+// same control, and no modal dialog or box was shown since. (Qt, and Win32
+// under Wine, pair presses by time and place alone, also across a dialog
+// that the first press opened.)
+class PressPairing {
+public:
+    // A first press on control.
+    void first_press(int control) { last_press_ = control; }
+    // A press on control that the system calls a second press: true when
+    // it is one; false when it is to be taken as a first press.
+    bool second_press(int control) {
+        const bool paired = last_press_ == control;
+        last_press_ = control;
+        return paired;
+    }
+    // A modal dialog or box came up: the next press is a first press.
+    void dialog_shown() { last_press_ = kNoPress; }
+
+private:
+    static constexpr int kNoPress = -1;  // no control has this number
+    int last_press_ = kNoPress;
+};
 
 enum class PointerButton { kLeft, kRight, kOther };
 
@@ -31,10 +58,13 @@ struct DragDistance {
 
 class ControlInput {
 public:
-    ControlInput(int control, EventQueue& events) : control_(control), events_(events) {}
+    // pairing: the window's, when the window system's double presses need
+    // it (a double press it does not pair is taken as a first press).
+    ControlInput(int control, EventQueue& events, PressPairing* pairing = nullptr)
+        : control_(control), events_(events), pairing_(pairing) {}
 
-    // A button went down at (x, y) in the control: a first press, or the
-    // second press of a double click.
+    // A button went down at (x, y) in the control: a first press, or what
+    // the window system calls the second press of a double click.
     void press(PointerButton button, int x, int y);
     void double_press(PointerButton button, int x, int y);
     void release(PointerButton button);
@@ -54,6 +84,7 @@ private:
 
     int control_;
     EventQueue& events_;
+    PressPairing* pairing_;
     // The left press that may become a drag, and whether it has.
     bool left_held_ = false;
     bool drag_reported_ = false;

@@ -127,6 +127,12 @@ bool Shell::step() {
         preview::undo_placement(preview_, *document_, view_.get());
     } else if (event.number == kEventRedo) {
         preview::redo_placement(preview_, *document_, log_, view_.get());
+    } else if (event.number == kEventOpenKey) {
+        open_track(std::nullopt);  // as the load button
+    } else if (event.number == kEventSaveAsKey) {
+        save_track();  // as the save button
+    } else if (event.number == kEventSaveKey) {
+        save_track(true);
     }
     const ClientPoint pointer =
         keyboard_.follow(layout_point(platform_.pointer_position(), platform_.window_dpi()));
@@ -194,14 +200,19 @@ void Shell::place(int px, int py) {
     }
 }
 
-void Shell::save_track() {
-    if (dialogs_.save(*document_, platform_.path_chooser(), platform_.files(), log_)) {
+void Shell::save_track(bool again) {
+    PathChooser& chooser = platform_.path_chooser();
+    FileAccess& files = platform_.files();
+    if (again ? dialogs_.save_again(*document_, chooser, files, log_)
+              : dialogs_.save(*document_, chooser, files, log_)) {
         saved_marks_ = preview_.marks_in_place;
     }
 }
 
 void Shell::load_path(const std::string& path) {
-    open_track(path);
+    // Spelt as the open dialog spells it, so that the save dialog starts
+    // in its folder and proposes its name as for the same choice there.
+    open_track(platform_.dialog_spelling(path));
 }
 
 void Shell::open_track(const std::optional<std::string>& given) {

@@ -90,7 +90,9 @@ private:
     void show_log();
     // Places a block at this preview pixel (nothing off the map).
     void place(int px, int py);
-    void save_track();
+    // The save dialog (the save button, Ctrl+Shift+S), or again to the
+    // last-saved path without one (Ctrl+S).
+    void save_track(bool again = false);
     // Asks before unsaved blocks would be dropped; true when the close or
     // load may go on (nothing unsaved, saved, or not to be saved).
     bool may_drop_changes();

@@ -18,6 +18,15 @@ inline constexpr int kEventDrop = 13300;
 // Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z: whatever has the focus in the main window.
 inline constexpr int kEventUndo = 13101;
 inline constexpr int kEventRedo = 13102;
+// The editor keys, whatever has the focus in the main window: Ctrl+O,
+// Ctrl+S and Ctrl+Shift+S. What each does is the shell's rule (Shell::step).
+inline constexpr int kEventOpenKey = 13103;
+inline constexpr int kEventSaveKey = 13104;
+inline constexpr int kEventSaveAsKey = 13105;
+// Undo, redo and the editor keys: the events of a key with Ctrl.
+inline constexpr bool is_control_key_event(int number) {
+    return number >= kEventUndo && number <= kEventSaveAsKey;
+}
 
 // Types of a drop event: a local file, its path in path; or a drop that
 // names no local file, or names it badly (refused, with a line in the log).

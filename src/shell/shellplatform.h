@@ -48,6 +48,10 @@ public:
     // paths use.
     virtual std::string current_directory() = 0;
     virtual char path_separator() const = 0;
+    // A path from outside the dialogs (the command line, a drop) as the
+    // open dialog would give the same file: on Windows absolute and with
+    // backslashes. As it is where the system's paths need no such care.
+    virtual std::string dialog_spelling(const std::string& path) { return path; }
 
     // The caption font as a text drawer; null when it cannot be made.
     virtual std::unique_ptr<preview::TextDrawer> create_caption_font() = 0;

@@ -18,9 +18,12 @@ struct Shortcut {
 };
 
 inline constexpr Shortcut kShortcuts[] = {
-    {'Z', false, kEventUndo},
-    {'Y', false, kEventRedo},
-    {'Z', true, kEventRedo},
+    {'Z', false, kEventUndo},      // Ctrl+Z
+    {'Y', false, kEventRedo},      // Ctrl+Y
+    {'Z', true, kEventRedo},       // Ctrl+Shift+Z
+    {'O', false, kEventOpenKey},   // Ctrl+O: as the load button
+    {'S', false, kEventSaveKey},   // Ctrl+S: again to the last-saved path
+    {'S', true, kEventSaveAsKey},  // Ctrl+Shift+S: as the save button
 };
 
 // The event of Ctrl+letter (with Shift), or none for a letter no shortcut

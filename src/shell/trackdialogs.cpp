@@ -48,11 +48,14 @@ bool TrackDialogs::load_path(TrackDocument& document, const std::string& path, F
         outcome != TrackDocument::LoadOutcome::kNotRegular) {
         start_folder_ = pathtext::path_part(path, files.path_style());
     }
+    if (loaded) {
+        last_saved_path_.clear();
+    }
     return loaded;
 }
 
 bool TrackDialogs::save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
-                        MessageSink& log) const {
+                        MessageSink& log) {
     if (!document.has_track()) {
         // The buffer holds no file's bytes: there is nothing to save.
         log.add_message(messages::kNoTrack);
@@ -78,7 +81,20 @@ bool TrackDialogs::save(const TrackDocument& document, PathChooser& chooser, Fil
             return false;
         }
     }
-    return document.save_to(target, files, log).ok;
+    if (!document.save_to(target, files, log).ok) {
+        return false;
+    }
+    last_saved_path_ = target;
+    return true;
+}
+
+bool TrackDialogs::save_again(const TrackDocument& document, PathChooser& chooser,
+                              FileAccess& files, MessageSink& log) {
+    if (last_saved_path_.empty()) {
+        return save(document, chooser, files, log);
+    }
+    // A path a save took: its name has passed the check above.
+    return document.save_to(last_saved_path_, files, log).ok;
 }
 
 }  // namespace rb::shell

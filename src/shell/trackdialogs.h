@@ -42,7 +42,8 @@ public:
     // (see TrackDocument::load_whole): true when the file became the
     // document. The next open dialog starts in the path's folder, but not
     // when a file is there and was not read (too large, a pipe or a
-    // device): then it starts where it did.
+    // device): then it starts where it did. A track that became the
+    // document has not been saved yet: no last-saved path.
     bool load_path(TrackDocument& document, const std::string& path, FileAccess& files,
                    MessageSink& log);
 
@@ -51,13 +52,22 @@ public:
     // Before any load has read a file: "Problem: kein Track geladen", no
     // dialog. A cancel (a chosen name of the bare extension) writes nothing.
     // True when the file now holds the document, flushed.
+    // A save that wrote the file makes its path the last-saved path.
     bool save(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
-              MessageSink& log) const;
+              MessageSink& log);
+    // Saves again to the last-saved path, without a dialog and without the
+    // overwrite question (the user chose that file for this track), with
+    // the same log line; before any save of this track, as save does.
+    bool save_again(const TrackDocument& document, PathChooser& chooser, FileAccess& files,
+                    MessageSink& log);
 
     const std::string& start_folder() const { return start_folder_; }
+    // Where this track was last saved; empty before its first save.
+    const std::string& last_saved_path() const { return last_saved_path_; }
 
 private:
     std::string start_folder_;
+    std::string last_saved_path_;
 };
 
 }  // namespace rb::shell

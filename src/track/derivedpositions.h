@@ -24,6 +24,12 @@ struct DerivedPositions {
         return object_table_position + 2 + 8 * static_cast<std::int64_t>(records());
     }
 
+    // Whether the info section begins in the tail, so that a block moved in
+    // front of it moves it: only then can the info offset follow the move.
+    bool info_in_tail() const {
+        return static_cast<std::int64_t>(info_section_position) >= tail_position();
+    }
+
     bool operator==(const DerivedPositions&) const = default;
 };
 

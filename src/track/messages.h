@@ -11,6 +11,9 @@ inline constexpr std::string_view kDamaged = "Problem: Datei beschädigt";
 inline constexpr std::string_view kTooLarge = "Problem: Datei zu groß";
 inline constexpr std::string_view kUnreadable = "Problem: Datei nicht lesbar";
 inline constexpr std::string_view kNoRoom = "Problem: kein Platz mehr";
+// The info offset points in front of the end of the object table: a block
+// appended there would leave the offset pointing at other bytes.
+inline constexpr std::string_view kInfoBeforeObjects = "Problem: Infoteil vor den Objekten";
 inline constexpr std::string_view kNoTrack = "Problem: kein Track geladen";
 // The save dialog handed back a name that stands for more than one file's
 // bytes: nothing is saved rather than a guess.

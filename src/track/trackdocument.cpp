@@ -160,6 +160,13 @@ bool TrackDocument::insert_round_office_block(int px, int py, MessageSink& log) 
         log.add_message(messages::kDamaged);
         return false;
     }
+    if (!positions_.info_in_tail()) {
+        // The info section lies in front of the insertion point and would
+        // not move with the tail: adding 168 to its offset would point it
+        // at other bytes, leaving it would point it into the new records.
+        log.add_message(messages::kInfoBeforeObjects);
+        return false;
+    }
     const auto insertion_point = static_cast<std::size_t>(positions_.tail_position());
     if (insertion_point > document_length_) {
         // Cannot happen for a validated document; never move what is not there.

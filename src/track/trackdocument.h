@@ -73,7 +73,9 @@ public:
 
     // Appends a round office block at preview pixel (px, py). Refused (false,
     // nothing changed) while the last load did not pass validation, with
-    // "Problem: Datei beschädigt" when the object count is negative, or with
+    // "Problem: Datei beschädigt" when the object count is negative, with
+    // "Problem: Infoteil vor den Objekten" when the info offset lies before
+    // the tail, or with
     // "Problem: kein Platz mehr" when the document or the object count
     // would outgrow its limit.
     bool insert_round_office_block(int px, int py, MessageSink& log);

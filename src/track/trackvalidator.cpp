@@ -59,9 +59,11 @@ TrackValidation validate_track(std::span<const std::uint8_t> document) {
     if (p.tail_position() > length) {
         return result;
     }
+    // The info section may begin before the tail (inside the header, the
+    // height grid or the object table): the track is drawn and saved as it
+    // is, but no block can go in behind it (see TrackDocument).
     p.info_section_position = read_u32(document, layout::kInfoOffsetOffset);
-    if (static_cast<std::int64_t>(p.info_section_position) < p.tail_position() ||
-        static_cast<std::int64_t>(p.info_section_position) > length) {
+    if (static_cast<std::int64_t>(p.info_section_position) > length) {
         return result;
     }
     result.verdict = TrackVerdict::kValid;

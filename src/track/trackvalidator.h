@@ -1,7 +1,8 @@
 // Checks that the bytes of a document are a track of the expected format
 // whose sections all fit inside the document, and derives the positions of
 // those sections. An object count with bit 15 set passes as a table with no
-// records. Reads only inside the given span.
+// records; an info offset before the tail passes too (it only has to lie
+// inside the document). Reads only inside the given span.
 #pragma once
 
 #include <cstdint>

@@ -336,35 +336,66 @@ TEST(CliPlace, WritesWhatTheLibraryInserts) {
     EXPECT_EQ(read_bytes(dir.file("in.trk")), track);
 }
 
-// An object count with bit 15 set: the track loads and draws with no
-// objects, as the same track with a count of 0 does, and takes no block.
-TEST(CliNegativeObjectCount, LoadsDrawsNoObjectsAndTakesNoBlock) {
-    ScratchFolder negative;
-    ScratchFolder zero;
-    TrackBuilder b = small_track();
-    Bytes bytes = b.build();
-    write_i16(bytes, b.object_table_position(), -1);
-    write_bytes(negative.file("t.trk"), bytes);
-    write_i16(bytes, b.object_table_position(), 0);
-    write_bytes(zero.file("t.trk"), bytes);
+// Tracks that load and draw but take no block, each against its twin that
+// differs only where it matters: an object count with bit 15 set draws as
+// the count 0 does (no objects); an info offset in front of the tail draws
+// as the offset in the tail does. place refuses them in English and writes
+// nothing.
+TEST(CliTracksThatTakeNoBlock, DrawAsTheirTwinAndPlaceRefuses) {
+    struct Case {
+        const char* name;
+        // Writes the field in question: the odd value or the twin's.
+        void (*write)(Bytes&, const TrackBuilder&, bool odd);
+        const char* info_line;    // what info says of the odd track
+        const char* info_absent;  // what it must not say, if anything
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"negative object count",
+         [](Bytes& bytes, const TrackBuilder& b, bool odd) {
+             write_i16(bytes, b.object_table_position(), odd ? -1 : 0);
+         },
+         "object count: -1\n", "objects of kind", "Problem: file damaged\n"},
+        {"info offset before the tail",
+         [](Bytes& bytes, const TrackBuilder& b, bool odd) {
+             write_u32(
+                 bytes, 4,
+                 static_cast<std::uint32_t>(odd ? b.object_table_position() : b.info_position()));
+         },
+         "info offset: ", nullptr, "Problem: info section before the objects' end\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder odd;
+        ScratchFolder twin;
+        TrackBuilder b = small_track();
+        Bytes bytes = b.build();
+        c.write(bytes, b, true);
+        write_bytes(odd.file("t.trk"), bytes);
+        Bytes twin_bytes = bytes;
+        c.write(twin_bytes, b, false);
+        write_bytes(twin.file("t.trk"), twin_bytes);
 
-    const RunResult info = run_cli({"info", negative.file("t.trk")});
-    EXPECT_EQ(info.exit_code, kOk) << info.err;
-    EXPECT_NE(info.out.find("object count: -1\n"), std::string::npos) << info.out;
-    EXPECT_EQ(info.out.find("objects of kind"), std::string::npos) << info.out;
+        const RunResult info = run_cli({"info", odd.file("t.trk")});
+        EXPECT_EQ(info.exit_code, kOk) << info.err;
+        EXPECT_NE(info.out.find(c.info_line), std::string::npos) << info.out;
+        if (c.info_absent) {
+            EXPECT_EQ(info.out.find(c.info_absent), std::string::npos) << info.out;
+        }
+        for (const ScratchFolder* dir : {&odd, &twin}) {
+            const RunResult r = run_cli({"render", dir->file("t.trk"), dir->file("t.bmp")});
+            EXPECT_EQ(r.exit_code, kOk) << r.err;
+        }
+        EXPECT_EQ(read_bytes(odd.file("t.bmp")), read_bytes(twin.file("t.bmp")));
 
-    for (const ScratchFolder* dir : {&negative, &zero}) {
-        const RunResult r = run_cli({"render", dir->file("t.trk"), dir->file("t.bmp")});
-        EXPECT_EQ(r.exit_code, kOk) << r.err;
+        const RunResult place =
+            run_cli({"place", odd.file("t.trk"), "100", "100", "-o", odd.file("out.trk")});
+        EXPECT_EQ(place.exit_code, kRefused);
+        EXPECT_EQ(place.err, c.refusal);
+        expect_no_german(place);
+        EXPECT_EQ(odd.entries(), (std::vector<std::string>{"t.bmp", "t.trk"}));
+        EXPECT_EQ(read_bytes(odd.file("t.trk")), bytes);
     }
-    EXPECT_EQ(read_bytes(negative.file("t.bmp")), read_bytes(zero.file("t.bmp")));
-
-    const RunResult place =
-        run_cli({"place", negative.file("t.trk"), "100", "100", "-o", negative.file("out.trk")});
-    EXPECT_EQ(place.exit_code, kRefused);
-    EXPECT_NE(place.err.find("Problem: file damaged"), std::string::npos) << place.err;
-    expect_no_german(place);
-    EXPECT_EQ(negative.entries(), (std::vector<std::string>{"t.bmp", "t.trk"}));
 }
 
 TEST(CliPlace, RefusesOffMapPointsAndWritesNothing) {

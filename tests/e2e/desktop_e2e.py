@@ -8,11 +8,16 @@ same track, hover and see the red disk and the coordinates, click to place
 a block, save under the proposed "_x" name, check the saved records, and
 close the window the way its close box does. Then once more with a track
 named on the command line: the preview without a dialog, the disk moved
-by the arrow keys from the map's centre, Return to place, and the saved
-bytes against `ringblocker-cli place` at the same pixel. Last, at Qt scale
+by the arrow keys from the map's centre, Return to place, and the editor
+keys: the first Ctrl+S through the save dialog, the bytes against
+`ringblocker-cli place` at the same pixel, one more block and Ctrl+S again
+with no dialog, the file then holding place's bytes for both pixels;
+Ctrl+Shift+S and Ctrl+O opening their dialogs. Last, at Qt scale
 factors of 1, 1.25, 1.5 and 2: the window grown, the whole image on screen
 the render grown by nearest neighbour (caption included), the disk and a
-click's mark and block at the image pixel shown under the pointer. Every
+click's mark and block at the image pixel shown under the pointer; at 2.5,
+where the window does not fit the screen, its corner at the work area's
+top-left. Every
 wait polls with a deadline; Xvfb and the tool are ended on every way out,
 and die with this script if it is killed.
 """
@@ -499,6 +504,16 @@ def map_shows(desktop, window, preview_at, reference, marks):
     return probe
 
 
+def map_equals(desktop, window, preview_at, reference):
+    """A probe: the shot when the whole map shows reference's map, else
+    None."""
+    def probe():
+        shot = desktop.shot(window)
+        wrong = differing_pixels(shot, reference, *preview_at, MAP_SIDE, MAP_SIDE)
+        return shot if not wrong else None
+    return probe
+
+
 def check_undo_and_press(desktop, window, focus, reference, preview_at, screen, mark):
     """Undo and redo with the save button holding the focus: the mark at
     mark (preview pixels) goes and comes back with each key. Then a press
@@ -577,6 +592,64 @@ def take_proposed_name(desktop, path, size):
     wait_for(f"the saved file {os.path.basename(path)}",
              lambda: os.path.exists(path) and os.path.getsize(path) == size)
     return open(path, "rb").read()
+
+
+def check_editor_keys(desktop, focus, save_path, first, second, add_block):
+    """The editor keys, with the main window's track holding one unsaved
+    block: Ctrl+S before any save opens the save dialog, whose proposed
+    name (Return) gets first; add_block() places one more, and Ctrl+S
+    writes second to save_path with no dialog; Ctrl+Shift+S and Ctrl+O
+    open the save and the open dialog (both cancelled with Escape). focus()
+    is the X window the keys go to."""
+    keys(desktop, focus(), "ctrl+s")
+    if take_proposed_name(desktop, save_path, len(first)) != first:
+        raise Failure("the first Ctrl+S saved other bytes than place")
+    wait_for("the save dialog to close", lambda: desktop.visible_window("^Save Track$") is None)
+    add_block()
+    keys(desktop, focus(), "ctrl+s")
+    try:
+        wait_for("the second Ctrl+S to write the new bytes",
+                 lambda: open(save_path, "rb").read() == second)
+    except Failure:
+        dialog = desktop.visible_window("^Save Track$")
+        raise Failure("the second Ctrl+S did not write the new bytes"
+                      + (" (it opened the save dialog)" if dialog else ""))
+    if desktop.visible_window("^Save Track$") is not None:
+        raise Failure("the second Ctrl+S opened the save dialog")
+    for sequence, title in (("ctrl+shift+s", "^Save Track$"), ("ctrl+o", "^Datei w")):
+        keys(desktop, focus(), sequence)
+        dialog = wait_for(f"the dialog of {sequence}", lambda: desktop.visible_window(title))
+        keys(desktop, dialog, "Escape")
+        wait_for(f"the dialog of {sequence} to close",
+                 lambda: desktop.visible_window(title) is None)
+    if open(save_path, "rb").read() != second:
+        raise Failure("a cancelled dialog changed the saved file")
+
+
+def with_info_before_tail(track):
+    """The track with its info offset pointing at its object count: in
+    front of the tail, where no block can go in behind it."""
+    table, _ = object_table(track)
+    return track[:4] + struct.pack("<I", table) + track[8:]
+
+
+def check_no_block_placed(desktop, window, focus, reference, preview_at, map_point, off_map,
+                          save_path, track):
+    """On a track whose info offset lies before its tail (shown as
+    reference, its map at preview_at in the window's shots): a click on the
+    map leaves no mark, and Ctrl+S (through the save dialog, as the first
+    save) writes the loaded bytes unchanged. map_point(x, y) is the screen
+    point of map pixel (x, y), off_map one beside the map."""
+    desktop.move(*map_point(200, 200))
+    wait_for("the disk at (200, 200)", map_shows(desktop, window, preview_at, reference,
+                                                 {(200, 200): True}))
+    desktop.click()
+    desktop.move(*off_map)
+    wait_for("the map without a mark after the click",
+             map_shows(desktop, window, preview_at, reference, {(200, 200): False}))
+    keys(desktop, focus(), "ctrl+s")
+    if take_proposed_name(desktop, save_path, len(track)) != track:
+        raise Failure("the track whose info offset lies before its tail was not saved unchanged")
 
 
 def expect_clean_exit(desktop, after):
@@ -896,13 +969,34 @@ def main():
         subprocess.run([args.cli, "place", keys_path, str(kx), str(ky), "-o", expected_path],
                        check=True, timeout=WAIT_SECONDS)
         expected = open(expected_path, "rb").read()
-        desktop.move(*screen(*SAVE_BUTTON))
-        desktop.click()
+        subprocess.run([args.cli, "place", keys_path, str(kx), str(ky), str(kx + 1), str(ky),
+                        "-o", expected_path], check=True, timeout=WAIT_SECONDS)
+        expected_two = open(expected_path, "rb").read()
         keys_saved = os.path.join(workdir, "keys_x.trk")
-        if take_proposed_name(desktop, keys_saved, len(expected)) != expected:
-            raise Failure("the block placed by keyboard differs from place at the same pixel")
+        check_editor_keys(desktop, lambda: window, keys_saved, expected, expected_two,
+                          lambda: keys(desktop, window, "Right", "Return"))
         desktop.send_close_request(window)
         expect_clean_exit(desktop, "the second close request")
+
+        # A track whose info offset lies before its tail: shown as rendered,
+        # a click places nothing, a save writes it unchanged.
+        early_path = os.path.join(workdir, "early.trk")
+        early = with_info_before_tail(track)
+        with open(early_path, "wb") as out:
+            out.write(early)
+        early_bmp = os.path.join(workdir, "early.bmp")
+        subprocess.run([args.cli, "render", early_path, early_bmp], check=True,
+                       timeout=WAIT_SECONDS, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        early_reference = read_bmp(early_bmp)
+        desktop.start_app(args.app, workdir, "early.trk")
+        window = wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+        wait_for("the early-info track to match its render",
+                 map_equals(desktop, window, (px0, py0), early_reference))
+        check_no_block_placed(desktop, window, lambda: window, early_reference, (px0, py0),
+                              lambda x, y: screen(px0 + x, py0 + y), screen(540, 700),
+                              os.path.join(workdir, "early_x.trk"), early)
+        desktop.send_close_request(window)
+        expect_clean_exit(desktop, "the close request of the early-info track")
 
         # Where Qt scales the window: the window grown, the image the same,
         # grown by nearest neighbour from the screen pixel the preview
@@ -951,6 +1045,21 @@ def main():
                               f"at {x}, {y}")
             desktop.send_close_request(window)
             expect_clean_exit(desktop, f"the close request at scale factor {factor}")
+
+        # Qt chooses the scale; the tool places the window by the fitting
+        # rule on the screen's work area: at 2.5 the 1280 x 1500 screen is
+        # 512 x 600 of Qt's pixels, too small for the 550 x 720 window, which
+        # then opens at the work area's top-left instead of (10, 10).
+        desktop.move(*OFF_WINDOWS)
+        desktop.start_app(args.app, workdir, extra_env={"QT_SCALE_FACTOR": "2.5"})
+        window = wait_for("the window at 2.5", lambda: desktop.visible_window(f"^{TITLE}$"))
+        info = desktop.window_info(window)
+        corner = (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]))
+        if corner != (0, 0):
+            raise Failure(f"scale factor 2.5: the window at {corner}, not at the work area's "
+                          f"top-left")
+        desktop.send_close_request(window)
+        expect_clean_exit(desktop, "the close request at scale factor 2.5")
         print("desktop e2e: 1 passed, 0 failed")
         return 0
     except Failure as failure:

@@ -5,6 +5,9 @@
 //   win32probe TITLE
 //     window L T R B        the outer rectangle, screen coordinates
 //     client X Y W H        the client area's screen origin and its size
+//     work-area L T R B     the work area of the window's monitor
+//     monitor L T R B       that monitor's rectangle
+//     dpi N                 the window's density as the system says it
 //     close X Y             a screen point on the close box (WM_NCHITTEST)
 //     style S exstyle E     the window's styles, hexadecimal
 //     focus N               the control number of the focused child, 0 for none
@@ -12,6 +15,16 @@
 //     text-N TEXT           a static child's text, its line ends as " | "
 //   win32probe --name-box TITLE
 //     name-box TEXT         what the file dialog's file-name box holds
+//   win32probe --set-work-area L T R B
+//     makes that the primary monitor's work area, as a taskbar of that
+//     size would, and tells every window (WM_SETTINGCHANGE)
+//   win32probe --hold-desktop W H READY_FILE TITLE
+//     run inside a new virtual desktop: waits until its monitor is W x H,
+//     creates READY_FILE, then keeps the desktop until a window of that
+//     title has come and gone (at most kHoldSeconds)
+//   win32probe --desktop NAME ...
+//     the same in the desktop of that name (a Wine virtual desktop, whose
+//     windows the default desktop does not see)
 // Exit status 0 found, 1 not found, 2 usage.
 #include <windows.h>
 
@@ -26,6 +39,9 @@ namespace {
 constexpr int kCloseBoxSearch = 80;
 constexpr int kCloseBoxInset = 4;
 constexpr int kMostTextUnits = 4096;
+constexpr DWORD kHoldMilliseconds = 20'000;
+constexpr DWORD kHoldSeconds = 120;
+constexpr DWORD kPollMilliseconds = 50;
 
 std::string utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -93,6 +109,15 @@ int describe_window(HWND window) {
     ClientToScreen(window, &origin);
     std::printf("window %ld %ld %ld %ld\n", outer.left, outer.top, outer.right, outer.bottom);
     std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& w = monitor.rcWork;
+        const RECT& m = monitor.rcMonitor;
+        std::printf("work-area %ld %ld %ld %ld\n", w.left, w.top, w.right, w.bottom);
+        std::printf("monitor %ld %ld %ld %ld\n", m.left, m.top, m.right, m.bottom);
+    }
+    std::printf("dpi %u\n", GetDpiForWindow(window));
     POINT close{};
     if (find_close_box(window, outer, origin, close)) {
         // A few pixels in from the edge found, well inside the box.
@@ -125,12 +150,63 @@ int describe_name_box(HWND dialog) {
     return 0;
 }
 
+bool primary_monitor_is(int width, int height) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    return GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info) &&
+           info.rcMonitor.right - info.rcMonitor.left == width &&
+           info.rcMonitor.bottom - info.rcMonitor.top == height;
+}
+
+int hold_desktop(int width, int height, const wchar_t* ready_file, const wchar_t* title) {
+    for (DWORD waited = 0; !primary_monitor_is(width, height); waited += kPollMilliseconds) {
+        if (waited > kHoldMilliseconds) {
+            return 1;
+        }
+        Sleep(kPollMilliseconds);
+    }
+    const HANDLE ready = CreateFileW(ready_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (ready == INVALID_HANDLE_VALUE) {
+        return 1;
+    }
+    CloseHandle(ready);
+    bool seen = false;
+    for (DWORD waited = 0; waited < kHoldSeconds * 1000; waited += kPollMilliseconds) {
+        const bool there = FindWindowW(nullptr, title) != nullptr;
+        if (seen && !there) {
+            return 0;
+        }
+        seen = seen || there;
+        Sleep(kPollMilliseconds);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 6 && std::wstring(argv[1]) == L"--hold-desktop") {
+        SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+        return hold_desktop(_wtoi(argv[2]), _wtoi(argv[3]), argv[4], argv[5]);
+    }
+    if (argc >= 3 && std::wstring(argv[1]) == L"--desktop") {
+        // Before the thread has any window: then it may change desktops.
+        HDESK desktop = OpenDesktopW(argv[2], 0, FALSE, GENERIC_ALL);
+        if (!desktop || !SetThreadDesktop(desktop)) {
+            std::fputs("win32probe: no such desktop\n", stderr);
+            return 1;
+        }
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc == 6 && std::wstring(argv[1]) == L"--set-work-area") {
+        RECT work{_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5])};
+        return SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, SPIF_SENDCHANGE) ? 0 : 1;
+    }
     const bool name_box = argc == 3 && std::wstring(argv[1]) == L"--name-box";
     if (argc != 2 && !name_box) {
-        std::fputs("usage: win32probe [--name-box] TITLE\n", stderr);
+        std::fputs("usage: win32probe [--desktop NAME] [--name-box] TITLE\n", stderr);
         return 2;
     }
     // Aware of every monitor's density, as the tool is: the system then

@@ -11,13 +11,17 @@ that places a block, a save under the proposed "_x" name whose bytes must
 equal ringblocker-cli.exe place at the same pixel, and the close box, after
 which the tool must end with status 0. Then with the track named on the
 command line: placed by the arrow keys and Return, against place at that
-pixel; and at 120, 144 and 192 dpi (the prefix's LogPixels, which Wine reads
-as each program starts): the client size and every control grown by
-dpi / 96, the preview the 96-dpi one grown by nearest neighbour (caption
-included), the coordinates of the image pixel under the pointer at known
-screen points and the preview with the disk there grown the same way, a
-click's block against place at that pixel, and the CLI's
-render byte for byte the same at 192 dpi as at 96. Every wait polls with a
+pixel, and the editor keys (Ctrl+S through the dialog, then again without
+one, Ctrl+Shift+S, Ctrl+O); a track path given as C:/..., Z:/...,
+..\\x.trk, sub/x.trk and //host/share/x.trk, after which the save dialog
+proposes the "_x" name in the track's folder (for the UNC path, whose folder
+Wine's dialog does not open, the name only); and at 120, 144 and 192 dpi
+(the prefix's LogPixels, which Wine reads as each program starts): the
+client size and every control grown by dpi / 96, the preview the 96-dpi one
+grown by nearest neighbour (caption included), the coordinates of the image
+pixel under the pointer at known screen points and the preview with the disk
+there grown the same way, a click's block against place at that pixel, and
+the CLI's render byte for byte the same at 192 dpi as at 96. Every wait polls with a
 deadline; the tool is ended on every way out, and LogPixels is 96 again.
 """
 
@@ -32,7 +36,8 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (LAYOUT_DPI, STATUS_LOG, Desktop, Failure,  # noqa: E402
-                         ManualShots, check_hover, check_undo_and_press, colours,
+                         ManualShots, check_editor_keys, check_hover, check_no_block_placed,
+                         check_undo_and_press, colours, map_equals, with_info_before_tail,
                          differing_pixels, expect_clean_exit, grown, image_pixel, keys,
                          map_shows, place_and_wait_for_mark, placement_radius, read_bmp,
                          report_failure, scaled, take_proposed_name, wait_for,
@@ -96,7 +101,8 @@ class Wine:
 
 
 def probe(wine, probe_exe, *args):
-    """The probe's "key values" lines as a dict of lists, or None."""
+    """The probe's "key values" lines as a dict of lists, or None (args
+    may begin with --desktop NAME for a window of a virtual desktop)."""
     status, out, _ = wine.run(probe_exe, *args)
     if status != 0:
         return None
@@ -107,33 +113,65 @@ def probe(wine, probe_exe, *args):
     return found
 
 
-def main():
-    parser = argparse.ArgumentParser()
+def open_session(parser, what, folder_prefix, overall_seconds):
+    """The arguments every Windows script takes (--wine, --app, --cli,
+    --probe, --samples, --keep; paths made absolute) with parser's own, the
+    time limit, and the run's work folder, Desktop and Wine in the prefix
+    and display of tools/test-windows.sh: (args, workdir, desktop, wine),
+    or None, said on stderr, without them."""
     for name in ("wine", "app", "cli", "probe", "samples"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--keep", default=os.getcwd(), help="where failure screenshots go")
-    parser.add_argument("--manual-shots", default="",
-                        help="a folder for the manual's pictures (none: they are not written)")
     args = parser.parse_args()
     for name in ("wine", "app", "cli", "probe", "samples", "keep"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
-    manual = ManualShots(args.manual_shots and os.path.abspath(args.manual_shots), "windows")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {OVERALL_SECONDS} s"))
-    signal.alarm(OVERALL_SECONDS)
-
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit(f"gave up after {overall_seconds} s"))
+    signal.alarm(overall_seconds)
     prefix = os.environ.get("WINEPREFIX", "")
     if not os.path.exists(os.path.join(prefix, ".rb-ready")) or not os.environ.get("DISPLAY"):
-        print("windows e2e: no test prefix or display; run it through tools/test-windows.sh",
+        print(f"{what}: no test prefix or display; run it through tools/test-windows.sh",
               file=sys.stderr)
-        return 1
-
-    workdir = tempfile.mkdtemp(prefix="ringblocker-win-e2e-")
+        return None
+    workdir = tempfile.mkdtemp(prefix=folder_prefix)
     desktop = Desktop(workdir)
     desktop.env = dict(os.environ)
-    wine = Wine(args.wine, desktop.env)
-    window = None
+    return args, workdir, desktop, Wine(args.wine, desktop.env)
+
+
+def run_reported(desktop, wine, name, workdir, keep, run):
+    """Runs run() and gives its exit status: on a failure, 1 with the report
+    (shots NAME-*.png in keep, the tool's output); the tool ended, LogPixels
+    96 again and workdir removed on every way out."""
     try:
+        return run()
+    except Failure as failure:
+        report_failure(desktop, name, failure, keep)
+        return 1
+    except Exception:  # a helper program that broke: the same report, with where
+        report_failure(desktop, name, traceback.format_exc(), keep)
+        return 1
+    finally:
+        desktop.stop()
+        try:
+            set_logpixels(wine, LAYOUT_DPI)
+        except Failure as failure:
+            print(f"{name}: LogPixels not set back to 96: {failure}", file=sys.stderr)
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--manual-shots", default="",
+                        help="a folder for the manual's pictures (none: they are not written)")
+    session = open_session(parser, "windows e2e", "ringblocker-win-e2e-", OVERALL_SECONDS)
+    if not session:
+        return 1
+    args, workdir, desktop, wine = session
+    prefix = os.environ["WINEPREFIX"]
+    manual = ManualShots(args.manual_shots and os.path.abspath(args.manual_shots), "windows")
+
+    def run():
         track_path = os.path.join(workdir, "e2etrack.trk")
         shutil.copyfile(os.path.join(args.samples, "alpine.trk"), track_path)
         track = open(track_path, "rb").read()
@@ -143,10 +181,10 @@ def main():
         if (reference.width, reference.height) != (512, 560):
             raise Failure(f"render gave {reference.width} x {reference.height}")
 
-        def start_tool(*tool_args):
+        def start_tool(*tool_args, cwd=workdir):
             desktop.app_log = os.path.join(workdir, "ringblocker.log")
             with open(desktop.app_log, "wb") as log:
-                desktop.app = subprocess.Popen([args.wine, args.app, *tool_args], cwd=workdir,
+                desktop.app = subprocess.Popen([args.wine, args.app, *tool_args], cwd=cwd,
                                                env=desktop.env, stdin=subprocess.DEVNULL,
                                                stdout=log, stderr=subprocess.STDOUT)
 
@@ -424,11 +462,104 @@ def main():
         wine.check(args.cli, "place", windows_path(keys_path), str(kx), str(ky), "-o",
                    windows_path(expected_path))
         expected = open(expected_path, "rb").read()
-        desktop.move(*screen(*SAVE_BUTTON))
-        desktop.click()
-        if save_as_proposed(os.path.dirname(keys_path), expected) != expected:
-            raise Failure("the block placed by keyboard differs from place at the same pixel")
+        wine.check(args.cli, "place", windows_path(keys_path), str(kx), str(ky), str(kx + 1),
+                   str(ky), "-o", windows_path(expected_path))
+        expected_two = open(expected_path, "rb").read()
+        # Wine may map the window anew after a dialog closes: looked up
+        # until it is there again.
+        main_window = lambda: wait_for(  # noqa: E731
+            "the main window", lambda: desktop.only_window(MAIN))
+        check_editor_keys(desktop, main_window,
+                          os.path.join(os.path.dirname(keys_path), "e2etrack_x.trk"), expected,
+                          expected_two, lambda: keys(desktop, main_window(), "Right", "Return"))
         close_by_box(seen)
+
+        # A track whose info offset lies before its tail: shown as rendered,
+        # a click places nothing, a save writes it unchanged.
+        os.makedirs(os.path.join(workdir, "early"))
+        early_path = os.path.join(workdir, "early", "early.trk")
+        early = with_info_before_tail(track)
+        with open(early_path, "wb") as out:
+            out.write(early)
+        early_bmp = os.path.join(workdir, "early.bmp")
+        wine.check(args.cli, "render", windows_path(early_path), windows_path(early_bmp))
+        early_reference = read_bmp(early_bmp)
+        start_tool(windows_path(early_path))
+        wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+        seen = wait_for("the probe to find the window", lambda: probe(wine, args.probe, TITLE))
+        wait_for("the early-info track to match its render",
+                 map_equals(desktop, MAIN, (px0, py0), early_reference))
+        check_no_block_placed(desktop, MAIN, main_window, early_reference, (px0, py0),
+                              lambda x, y: screen(PREVIEW_AT[0] + x, PREVIEW_AT[1] + y),
+                              screen(540, 700), os.path.join(workdir, "early", "early_x.trk"),
+                              early)
+        close_by_box(seen)
+
+        # Paths as a command line or "Open with" may give them: with slashes,
+        # relative to the current folder, a UNC path (Wine's unc folder in
+        # the prefix names \\rbhost\tracks). The save dialog then starts in
+        # the track's folder and proposes its "_x" name, as after the open
+        # dialog: Return saves it there.
+        forms_root = os.path.join(workdir, "forms")
+        c_folder = os.path.join(prefix, "drive_c", "rbforms")
+        unc_host = os.path.join(prefix, "dosdevices", "unc", "rbhost")
+        for folder in ("slash", "up/sub", "down/sub", "unc"):
+            os.makedirs(os.path.join(forms_root, folder))
+        os.makedirs(c_folder, exist_ok=True)
+        os.makedirs(unc_host, exist_ok=True)
+        os.symlink(os.path.join(forms_root, "unc"), os.path.join(unc_host, "tracks"))
+        try:
+            # The path given, the current folder, the track's folder (each
+            # its own, so that no save finds the file of another), and
+            # whether the dialog shows that folder: Wine's dialog does not
+            # open a UNC folder (it starts in the current one), so there
+            # only the proposed name is checked, and the dialog cancelled.
+            forms = (
+                ("C:/rbforms/e2etrack.trk", workdir, c_folder, True),
+                (windows_path(forms_root).replace("\\", "/") + "/slash/e2etrack.trk", workdir,
+                 os.path.join(forms_root, "slash"), True),
+                ("..\\e2etrack.trk", os.path.join(forms_root, "up", "sub"),
+                 os.path.join(forms_root, "up"), True),
+                ("sub/e2etrack.trk", os.path.join(forms_root, "down"),
+                 os.path.join(forms_root, "down", "sub"), True),
+                ("//rbhost/tracks/e2etrack.trk", workdir, os.path.join(forms_root, "unc"), False),
+            )
+            for given, cwd, folder, opens_folder in forms:
+                shutil.copyfile(track_path, os.path.join(folder, "e2etrack.trk"))
+                start_tool(given, cwd=cwd)
+                wait_for("the main window", lambda: desktop.visible_window(f"^{TITLE}$"))
+                seen = wait_for("the probe to find the window",
+                                lambda: probe(wine, args.probe, TITLE))
+                try:
+                    wait_for(f"{given}: the track shown", lambda: desktop.shot(MAIN).crop(
+                        px0, py0, 512, 560).rows == image_96.rows)
+                except Failure:
+                    raise Failure(f"{given}: the track is not shown as after the open dialog")
+                keys(desktop, main_window(), "ctrl+shift+s")
+                dialog = wait_for(f"{given}: the save dialog",
+                                  lambda: desktop.visible_window(f"^{SAVE_TITLE}$"))
+                try:
+                    proposed = wait_for(f"{given}: the proposed name",
+                                        lambda: (probe(wine, args.probe, "--name-box",
+                                                       SAVE_TITLE) or {}).get("name-box"),
+                                        seconds=5)
+                except Failure:
+                    proposed = ""
+                if proposed != "e2etrack_x.trk":
+                    raise Failure(f"{given}: the save dialog proposed {proposed!r}")
+                if opens_folder:
+                    keys(desktop, dialog, "Return")
+                    saved_form = os.path.join(folder, "e2etrack_x.trk")
+                    wait_for(f"{given}: the save in the track's folder",
+                             lambda: os.path.exists(saved_form)
+                             and open(saved_form, "rb").read() == track)
+                else:
+                    keys(desktop, dialog, "Escape")
+                wait_for(f"{given}: the save dialog to close",
+                         lambda: desktop.visible_window(f"^{SAVE_TITLE}$") is None)
+                close_by_box(seen)
+        finally:
+            os.unlink(os.path.join(unc_host, "tracks"))
 
         # At other densities: the window grown, the image the same.
         for dpi in DENSITIES:
@@ -497,19 +628,8 @@ def main():
             raise Failure("the render at 192 dpi differs from the one at 96 dpi")
         print("windows desktop e2e: 1 passed, 0 failed")
         return 0
-    except Failure as failure:
-        report_failure(desktop, "e2e-windows", failure, args.keep)
-        return 1
-    except Exception:  # a helper program that broke: the same report, with where
-        report_failure(desktop, "e2e-windows", traceback.format_exc(), args.keep)
-        return 1
-    finally:
-        desktop.stop()
-        try:
-            set_logpixels(wine, LAYOUT_DPI)
-        except Failure as failure:
-            print(f"windows e2e: LogPixels not set back to 96: {failure}", file=sys.stderr)
-        shutil.rmtree(workdir, ignore_errors=True)
+
+    return run_reported(desktop, wine, "e2e-windows", workdir, args.keep, run)
 
 
 if __name__ == "__main__":

@@ -235,5 +235,59 @@ TEST(ControlInput, ADragBeginsWhenThePointerLeavesTheDragArea) {
     }
 }
 
+// A double press is one only after a first press on the same control with
+// no dialog since.
+TEST(PressPairing, ASecondPressNeedsTheSameControlAndNoDialogBetween) {
+    enum Before { kFirstOn1, kFirstOn2, kDialog };
+    struct Case {
+        const char* name;
+        std::vector<Before> before;
+        bool paired;  // a second press on control 1 after them
+    };
+    const std::vector<Case> cases = {
+        {"nothing before", {}, false},
+        {"a press on the same control", {kFirstOn1}, true},
+        {"a press on another control", {kFirstOn2}, false},
+        {"a dialog after the press", {kFirstOn1, kDialog}, false},
+        {"a press after the dialog", {kFirstOn1, kDialog, kFirstOn1}, true},
+        {"another control's press last", {kFirstOn1, kFirstOn2}, false},
+    };
+    for (const Case& c : cases) {
+        PressPairing pairing;
+        for (const Before step : c.before) {
+            if (step == kDialog) {
+                pairing.dialog_shown();
+            } else {
+                pairing.first_press(step == kFirstOn1 ? 1 : 2);
+            }
+        }
+        EXPECT_EQ(pairing.second_press(1), c.paired) << c.name;
+    }
+    // Through a control's input: after a dialog the system's double press
+    // is a click at its place; without one, a double click.
+    for (const bool dialog : {true, false}) {
+        EventQueue events;
+        PressPairing window_pairing;
+        ControlInput input(kControl, events, &window_pairing);
+        input.press(kLeft, 5, 6);
+        input.release(kLeft);
+        events.pop();
+        if (dialog) {
+            window_pairing.dialog_shown();
+        }
+        input.double_press(kLeft, 7, 8);
+        const std::optional<PolledEvent> got = events.pop();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->type, dialog ? kTypeClick : kTypeDoubleClick);
+        EXPECT_EQ(got->x, 7);
+        EXPECT_EQ(got->y, 8);
+    }
+    // A press the system called a second press but that was taken as a
+    // first one pairs with the next.
+    PressPairing pairing;
+    EXPECT_FALSE(pairing.second_press(1));
+    EXPECT_TRUE(pairing.second_press(1));
+}
+
 }  // namespace
 }  // namespace rb::shell

@@ -85,6 +85,12 @@ public:
         return directory;
     }
     char path_separator() const override { return '/'; }
+    // How the system would spell a path from outside; as it is when absent.
+    std::map<std::string, std::string> spellings;
+    std::string dialog_spelling(const std::string& path) override {
+        const auto found = spellings.find(path);
+        return found == spellings.end() ? path : found->second;
+    }
     std::unique_ptr<preview::TextDrawer> create_caption_font() override {
         calls.emplace_back("font");
         return std::make_unique<RecordingTextDrawer>(captions);

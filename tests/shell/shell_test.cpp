@@ -21,6 +21,7 @@ namespace {
 
 using testing::colour_at;
 using testing::green_track;
+using testing::ObjectRecord;
 using testing::RunPair;
 using testing::ScriptedShellPlatform;
 using testing::TrackBuilder;
@@ -464,17 +465,38 @@ TEST_F(ShellTest, ARefusedInsertionLogsAndKeepsNoMark) {
     TrackBuilder b;
     b.scale_divisor = kScale;
     // A track so long that one more block would pass 1,000,000 bytes.
-    b.info_lead.assign(1'000'000 - b.build().size() - 100, 0x11);
-    platform.memory_files.files["/t/full.trk"].bytes = b.build();
+    TrackBuilder full = b;
+    full.info_lead.assign(1'000'000 - b.build().size() - 100, 0x11);
+    // A track whose info offset points into its object table.
+    TrackBuilder early = b;
+    early.objects = {ObjectRecord{13, 100, 100, 0}};
+    std::vector<std::uint8_t> early_bytes = early.build();
+    write_u32(early_bytes, 4, static_cast<std::uint32_t>(early.object_table_position() + 4));
+    const struct {
+        const char* path;
+        std::vector<std::uint8_t> bytes;
+        std::string_view message;
+    } cases[] = {
+        {"/t/full.trk", full.build(), messages::kNoRoom},
+        {"/t/early.trk", early_bytes, messages::kInfoBeforeObjects},
+    };
     start();
-    load("/t/full.trk");
-    ASSERT_TRUE(shell.preview().base_image.has_value());
-    const preview::Image base_before = *shell.preview().base_image;
-    hover(at_pixel(80, 80));
-    click(at_pixel(80, 80));
-    EXPECT_EQ(log_line(5), std::string(messages::kNoRoom));
-    EXPECT_EQ(*shell.preview().base_image, base_before);
-    EXPECT_EQ(shell.document().document_length(), b.build().size());
+    for (const auto& c : cases) {
+        platform.memory_files.files[c.path].bytes = c.bytes;
+        load(c.path);
+        ASSERT_TRUE(shell.preview().base_image.has_value()) << c.path;
+        const preview::Image base_before = *shell.preview().base_image;
+        hover(at_pixel(80, 80));
+        click(at_pixel(80, 80));
+        EXPECT_EQ(shell.log().lines().back(), std::string(c.message)) << c.path;
+        EXPECT_EQ(*shell.preview().base_image, base_before) << c.path;
+        EXPECT_EQ(shell.document().document_length(), c.bytes.size()) << c.path;
+        EXPECT_FALSE(shell.has_unsaved_changes()) << c.path;
+        platform.chooser.answers.push_back("/t/out.trk");
+        platform.control_event(kSaveButton, kTypeClick, kOffWindow);
+        run_ticks();
+        EXPECT_EQ(platform.memory_files.files["/t/out.trk"].bytes, c.bytes) << c.path;
+    }
 }
 
 TEST_F(ShellTest, SaveProposesTheUnderscoreXNameAndLogsTheSavedFile) {

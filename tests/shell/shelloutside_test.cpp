@@ -134,6 +134,30 @@ TEST(OpenFromOutside, APathOrADropLoadsExactlyAsTheSameChoiceInTheOpenDialog) {
     }
 }
 
+// A path from outside is spelt as the system spells the dialog's choice
+// (on Windows absolute, with backslashes) before it is loaded, so the save
+// dialog starts in its folder with its name.
+TEST(OpenFromOutside, APathOrADropIsSpeltAsTheDialogWouldBeforeItIsUsed) {
+    Session by_dialog;
+    Session by_path;
+    Session by_drop;
+    for (Session* s : {&by_dialog, &by_path, &by_drop}) {
+        s->platform.spellings["t//alpine.trk"] = "/t/alpine.trk";
+        s->start();
+    }
+    by_dialog.load_by_dialog("/t/alpine.trk");
+    by_path.shell.load_path("t//alpine.trk");
+    by_drop.drop("t//alpine.trk");
+    for (Session* s : {&by_path, &by_drop}) {
+        EXPECT_EQ(seen(*s), seen(by_dialog));
+        EXPECT_EQ(s->shell.document().loaded_path(), "/t/alpine.trk");
+        s->platform.tick({kEventSaveAsKey}, kOffWindow);
+        s->run_ticks();
+        ASSERT_EQ(s->platform.chooser.save_requests.size(), 1u);
+        EXPECT_EQ(s->platform.chooser.save_requests[0].initial_path, "/t/alpine_x.trk");
+    }
+}
+
 TEST(OpenFromOutside, ARefusedDropAsksNothingAndChangesNothingButTheLog) {
     Session s;
     s.start();

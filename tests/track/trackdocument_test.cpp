@@ -143,6 +143,27 @@ TEST_F(DocumentTest, NegativeObjectCountLoadsButTakesNoBlock) {
     EXPECT_EQ(doc.document_length(), bytes.size());
 }
 
+// An info offset in front of the tail: the track loads without a word, a
+// click places nothing and says why, and a save writes the bytes loaded.
+TEST_F(DocumentTest, InfoBeforeTheTailLoadsButTakesNoBlock) {
+    TrackBuilder b;
+    b.objects = {ObjectRecord{13, 100, 100, 0}};
+    for (const std::size_t info : {std::size_t{0}, b.object_table_position() + 2}) {
+        Bytes bytes = b.build();
+        write_u32(bytes, 4, static_cast<std::uint32_t>(info));
+        files.files["/t/early.trk"].bytes = bytes;
+        log.messages.clear();
+        EXPECT_FALSE(load("/t/early.trk")) << info;
+        EXPECT_TRUE(log.messages.empty()) << info;
+        EXPECT_FALSE(doc.insert_round_office_block(100, 100, log)) << info;
+        EXPECT_EQ(log.messages, (std::vector<std::string>{"Problem: Infoteil vor den Objekten"}))
+            << info;
+        EXPECT_EQ(doc.document_length(), bytes.size()) << info;
+        ASSERT_TRUE(save("/t/out.trk").ok) << info;
+        EXPECT_EQ(files.files["/t/out.trk"].bytes, bytes) << info;
+    }
+}
+
 TEST_F(DocumentTest, ShortReadKeepsOnlyTheBytesRead) {
     files.files["/t/cut.trk"] = {Bytes(100, 0x42), 200};
     EXPECT_TRUE(load("/t/cut.trk"));

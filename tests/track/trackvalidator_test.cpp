@@ -90,7 +90,6 @@ TEST(TrackValidator, RefusesSectionsThatDoNotFit) {
         {"object count just past the end", [](auto& b) { b.resize(4119); }},
         {"height grid cut", [](auto& b) { b.resize(3000); }},
         {"records past the end", [](auto& b) { write_i16(b, 4118, 3); }},
-        {"info offset inside the object table", [](auto& b) { write_u32(b, 4, 4119); }},
         {"info offset past the end",
          [](auto& b) { write_u32(b, 4, static_cast<std::uint32_t>(b.size() + 1)); }},
         {"info offset huge", [](auto& b) { write_u32(b, 4, 0xFFFFFFFFu); }},
@@ -110,25 +109,59 @@ TEST(TrackValidator, NegativeObjectCountIsATableWithoutRecords) {
     struct Case {
         std::int16_t count;
         std::uint32_t info_offset;
-        TrackVerdict verdict;
+        bool in_tail;
     };
     const Case cases[] = {
-        {-1, 4122, TrackVerdict::kValid},
-        {-32768, 4122, TrackVerdict::kValid},
-        {-1, 4120, TrackVerdict::kValid},  // the info section right behind the count
-        {-1, 4119, TrackVerdict::kDamaged},
+        {-1, 4122, true},
+        {-32768, 4122, true},
+        {-1, 4120, true},  // the info section right behind the count
+        {-1, 4119, false},
         // The count's own formula would put the tail 8 bytes before the count.
-        {-1, 4112, TrackVerdict::kDamaged},
+        {-1, 4112, false},
     };
     for (const Case& c : cases) {
         auto bytes = TrackBuilder{}.build();
         write_i16(bytes, 4118, c.count);
         write_u32(bytes, 4, c.info_offset);
         const TrackValidation v = validate_track(bytes);
-        EXPECT_EQ(v.verdict, c.verdict) << c.count << " " << c.info_offset;
+        ASSERT_EQ(v.verdict, TrackVerdict::kValid) << c.count << " " << c.info_offset;
+        EXPECT_EQ(v.positions.object_count, c.count);
+        EXPECT_EQ(v.positions.tail_position(), 4120);
+        EXPECT_EQ(v.positions.info_in_tail(), c.in_tail) << c.count << " " << c.info_offset;
+    }
+}
+
+// The info offset needs only to lie inside the document: in front of the
+// tail it passes, and the positions say it is not in the tail.
+TEST(TrackValidator, InfoOffsetAnywhereInsideTheDocument) {
+    struct Case {
+        const char* name;
+        std::int64_t info_offset;  // counted from the end when from_end
+        bool from_end;
+        TrackVerdict verdict;
+        bool in_tail;
+    };
+    const Case cases[] = {
+        {"at the file's start", 0, false, TrackVerdict::kValid, false},
+        {"in the height grid", 100, false, TrackVerdict::kValid, false},
+        {"on the object count", 4118, false, TrackVerdict::kValid, false},
+        {"inside the last record", 4127, false, TrackVerdict::kValid, false},
+        {"at the tail", 4128, false, TrackVerdict::kValid, true},
+        {"at the end", 0, true, TrackVerdict::kValid, true},
+        {"one past the end", 1, true, TrackVerdict::kDamaged, false},
+    };
+    for (const Case& c : cases) {
+        TrackBuilder b;
+        b.objects = {ObjectRecord{13, 8, 8, 0}};  // the tail at 4128
+        auto bytes = b.build();
+        const std::int64_t at =
+            c.from_end ? static_cast<std::int64_t>(bytes.size()) + c.info_offset : c.info_offset;
+        write_u32(bytes, 4, static_cast<std::uint32_t>(at));
+        const TrackValidation v = validate_track(bytes);
+        EXPECT_EQ(v.verdict, c.verdict) << c.name;
         if (v.verdict == TrackVerdict::kValid) {
-            EXPECT_EQ(v.positions.object_count, c.count);
-            EXPECT_EQ(v.positions.tail_position(), 4120);
+            EXPECT_EQ(v.positions.info_section_position, static_cast<std::uint32_t>(at)) << c.name;
+            EXPECT_EQ(v.positions.info_in_tail(), c.in_tail) << c.name;
         }
     }
 }

@@ -250,8 +250,10 @@ std::vector<ShapeTrack> shape_corpus() {
         auto bytes = b.build();
         write_u32(bytes, 4, static_cast<std::uint32_t>(bytes.size() + 1));
         add_refused(out, "info_offset_past_end.trk", bytes);
+        // In front of the tail: drawn and saved as it is, though no block
+        // can go in.
         write_u32(bytes, 4, static_cast<std::uint32_t>(b.tail_position() - 1));
-        add_refused(out, "info_offset_in_objects.trk", bytes);
+        out.push_back({"info_offset_in_objects.trk", bytes, true});
     }
     add_refused(out, "empty.trk", {});
     {

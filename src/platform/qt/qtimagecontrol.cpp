@@ -35,8 +35,9 @@ QImage wrap(const preview::Image& image) {
 
 }  // namespace
 
-ImageControl::ImageControl(int number, shell::EventQueue& events, QWidget* parent)
-    : QWidget(parent), input_(number, events) {
+ImageControl::ImageControl(int number, shell::EventQueue& events, shell::PressPairing& pairing,
+                           QWidget* parent)
+    : QWidget(parent), input_(number, events, &pairing) {
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -138,7 +139,7 @@ void ImageControl::mousePressEvent(QMouseEvent* event) {
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends the second press of a double click here instead of to
-    // mousePressEvent.
+    // mousePressEvent, also after a dialog: the pairing rule says what it is.
     const QPoint at = image_point(*event);
     input_.double_press(button_of(*event), at.x(), at.y());
 }

@@ -25,7 +25,9 @@ namespace rb::platform::qt {
 
 class ImageControl final : public QWidget {
 public:
-    ImageControl(int number, shell::EventQueue& events, QWidget* parent);
+    // pairing: the window's, which says which of Qt's double presses are one.
+    ImageControl(int number, shell::EventQueue& events, shell::PressPairing& pairing,
+                 QWidget* parent);
 
     void show_image(const preview::Image* image);
     // The image shown has changed only inside changed: only that part is

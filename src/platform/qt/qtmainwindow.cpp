@@ -11,18 +11,21 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
-
+#include <QScreen>
 #include <algorithm>
 #include <optional>
 
 #include "qtimagecontrol.h"
 #include "qtstatictext.h"
 #include "qttext.h"
+#include "shell/dpiscale.h"
 #include "shell/droppeduri.h"
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
 #include "shell/shortcutkeys.h"
+#include "shell/windowfit.h"
 
 namespace rb::platform::qt {
 
@@ -65,15 +68,37 @@ shell::DroppedUri dropped_file(const QMimeData& mime) {
 }
 
 // One press, one click: Qt's push button takes the second press of a double
-// click for a press of its own and would click twice.
+// click for a press of its own and would click twice, so a second press
+// presses nothing. What Qt calls a second press but the pairing rule does
+// not (the press before it went elsewhere, or a dialog came in between)
+// is handed to the button as the first press it is.
 class SecondPressIgnored final : public QObject {
 public:
-    using QObject::QObject;
+    SecondPressIgnored(int control, shell::PressPairing& pairing, QObject* parent)
+        : QObject(parent), control_(control), pairing_(pairing) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::MouseButtonDblClick;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pairing_.first_press(control_);
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        if (!pairing_.second_press(control_)) {
+            const auto* second = static_cast<QMouseEvent*>(event);
+            QMouseEvent first(QEvent::MouseButtonPress, second->position(),
+                              second->globalPosition(), second->button(), second->buttons(),
+                              second->modifiers());
+            QCoreApplication::sendEvent(watched, &first);
+        }
+        return true;
     }
+
+private:
+    int control_;
+    shell::PressPairing& pairing_;
 };
 
 // The event a shortcut key stands for: the shell's Ctrl shortcuts, and
@@ -116,9 +141,18 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, shell::EventQueue& events,
     setFont(control_font());
     // A fixed size: the window can be moved and closed, not resized.
     setFixedSize(spec.client_width, spec.client_height);
-    // A window's position is that of its frame's outer corner.
-    move(spec.screen_x, spec.screen_y);
+    // A window's position is that of its frame's outer corner: at (10, 10)
+    // of the screen's work area, moved up and left as far as the window
+    // needs. Qt chooses the scale itself (its device pixel ratio, from the
+    // screen or QT_SCALE_FACTOR), so only the place follows the fitting
+    // rule, in Qt's device-independent pixels; the frame a window manager
+    // adds is not known before the window is shown.
+    place_on_work_area(std::nullopt);
     show();
+    if (QScreen* shown_on = screen()) {
+        QObject::connect(shown_on, &QScreen::availableGeometryChanged, this,
+                         [this] { place_on_work_area(pos()); });
+    }
 }
 
 void MainWindow::create_control(const shell::ControlSpec& spec) {
@@ -132,7 +166,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             break;
         }
         case shell::ControlKind::kImage: {
-            auto* image = new ImageControl(spec.number, events_, this);
+            auto* image = new ImageControl(spec.number, events_, pairing_, this);
             images_[spec.number] = image;
             control = image;
             break;
@@ -149,7 +183,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             button->setFocusPolicy(Qt::ClickFocus);
             // A focused button would take the arrows as focus moves.
             button->installEventFilter(this);
-            button->installEventFilter(new SecondPressIgnored(button));
+            button->installEventFilter(new SecondPressIgnored(number, pairing_, button));
             buttons_.push_back(button);
             control = button;
             break;
@@ -261,6 +295,32 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MainWindow::place_on_work_area(std::optional<QPoint> wanted) {
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) {
+        move(shell::kMainWindow.screen_x, shell::kMainWindow.screen_y);
+        return;
+    }
+    const QRect work = on->availableGeometry();
+    const shell::Rect area{work.x(), work.y(), work.width(), work.height()};
+    const shell::FrameSize frame{frameGeometry().width() - width(),
+                                 frameGeometry().height() - height()};
+    const shell::WindowFit fit =
+        wanted ? shell::fit_window(width(), height(), frame, area, shell::kLayoutDpi, wanted->x(),
+                                   wanted->y())
+               : shell::fit_opening_window(width(), height(), frame, area, shell::kLayoutDpi);
+    move(fit.outer.x, fit.outer.y);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // A modal dialog or box over the window: the next press is a first
+    // press, however soon it follows the one before.
+    if (event->type() == QEvent::WindowBlocked) {
+        pairing_.dialog_shown();
+    }
+    return QWidget::event(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -5,7 +5,8 @@
 // (close box, system menu, Alt+F4) is queued as an event and does not close
 // the window. Controls are children named "control-N" by their control
 // number: static texts, push buttons (a press is queued as event type 0)
-// and image controls. Tab and Shift+Tab cycle the keyboard focus between
+// and image controls; a press after a modal dialog or box is a first press
+// on each (shell::PressPairing). Tab and Shift+Tab cycle the keyboard focus between
 // the push buttons in creation order, as the shell's focus cycle says,
 // also from no focus; nothing takes the focus by itself. The arrow keys
 // and Return are queued as key events whatever has the focus (a button
@@ -16,12 +17,14 @@
 
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "preview/image.h"
 #include "preview/pixelrect.h"
 #include "shell/arrivalorder.h"
+#include "shell/controlinput.h"
 #include "shell/eventqueue.h"
 #include "shell/windowlayout.h"
 
@@ -54,6 +57,7 @@ public:
                            const preview::PixelRect& changed);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,11 +69,16 @@ protected:
 private:
     // The image control with this number; null when none was made.
     ImageControl* image_control(int control) const;
+    // Moves the window to the corner the fitting rule gives on its
+    // screen's work area: (10, 10) of it on opening, else wanted.
+    void place_on_work_area(std::optional<QPoint> wanted);
     // Queues a key the shell reads; false for any other key.
     bool queue_key(const QKeyEvent& event);
 
     shell::EventQueue& events_;
     shell::ArrivalOrder& order_;
+    // Which of Qt's double presses on the controls are one.
+    shell::PressPairing pairing_;
     // Children of the window, which ends them.
     std::map<int, StaticText*> texts_;
     std::map<int, ImageControl*> images_;

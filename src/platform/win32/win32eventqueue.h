@@ -17,8 +17,7 @@ inline constexpr int kOtherTraffic = 0x8000;  // WM_APP, a number no event has
 inline int traffic_event_number(unsigned message) {
     const auto number = static_cast<int>(message);
     if (number == shell::kEventNone || number == shell::kEventCloseRequest ||
-        number == shell::kEventControl || number == shell::kEventUndo ||
-        number == shell::kEventRedo || number < 0) {
+        number == shell::kEventControl || shell::is_control_key_event(number) || number < 0) {
         return kOtherTraffic;
     }
     return number;

@@ -47,8 +47,8 @@ bool ImageControl::register_class(HINSTANCE instance) {
 }
 
 ImageControl::ImageControl(HWND parent, int number, const shell::Rect& layout_rect,
-                           EventQueue& events, int dpi)
-    : input_(number, events), dpi_(dpi) {
+                           EventQueue& events, int dpi, shell::PressPairing* pairing)
+    : input_(number, events, pairing), dpi_(dpi) {
     const shell::Rect rect = shell::scaled_rect(layout_rect, dpi_);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     if (!register_class(instance)) {

@@ -37,9 +37,10 @@ public:
 
     // Creates the control as a child of parent with the control number as
     // its identifier; check created().
-    // rect: the layout's, grown here by dpi / 96.
-    ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events,
-                 int dpi = 96);
+    // rect: the layout's, grown here by dpi / 96. pairing: the window's,
+    // which says which double presses are one (none: every one is).
+    ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events, int dpi = 96,
+                 shell::PressPairing* pairing = nullptr);
     ~ImageControl();
     ImageControl(const ImageControl&) = delete;
     ImageControl& operator=(const ImageControl&) = delete;

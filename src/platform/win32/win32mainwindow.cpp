@@ -9,6 +9,7 @@
 #include "shell/focuscycle.h"
 #include "shell/shellevents.h"
 #include "shell/shortcutkeys.h"
+#include "shell/windowfit.h"
 #include "win32resourceids.h"
 #include "win32text.h"
 
@@ -86,13 +87,40 @@ int dpi_of(HWND window) {
     return dpi >= 1 ? static_cast<int>(dpi) : shell::kLayoutDpi;
 }
 
+// Longer than any screen's side.
+constexpr int kUnboundedLength = 1 << 20;
+
+// The work area of the monitor the window is on (nearest when it is on
+// none); false when the system cannot say.
+bool work_area_of(HWND window, RECT& work) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) {
+        return false;
+    }
+    work = info.rcWork;
+    return true;
+}
+
 // One press, one click: the button class takes the second press of a
-// double click for a press of its own and would click twice.
+// double click for a press of its own and would click twice, so a second
+// press presses nothing. What the system calls a second press but the
+// window's pairing rule (the reference data) does not, as after a modal
+// dialog, reaches the button as the first press it is.
 constexpr UINT_PTR kSecondPressIgnored = 1;
 LRESULT CALLBACK ignore_second_press(HWND button, UINT message, WPARAM wparam, LPARAM lparam,
-                                     UINT_PTR, DWORD_PTR) {
+                                     UINT_PTR, DWORD_PTR pairing_data) {
+    auto* pairing = reinterpret_cast<shell::PressPairing*>(pairing_data);
+    const int control = GetDlgCtrlID(button);
+    if (message == WM_LBUTTONDOWN) {
+        pairing->first_press(control);
+    }
     if (message == WM_LBUTTONDBLCLK) {
-        return 0;
+        if (pairing->second_press(control)) {
+            return 0;
+        }
+        return DefSubclassProc(button, WM_LBUTTONDOWN, wparam, lparam);
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(button, &ignore_second_press, kSecondPressIgnored);
@@ -118,12 +146,13 @@ MainWindow::MainWindow(const shell::WindowSpec& spec, EventQueue& events)
     if (!window_) {
         return;
     }
-    // The window's density is known once it exists, on its monitor.
-    dpi_ = dpi_of(window_);
+    // The monitor's density and work area are known once the window
+    // exists on it: the scale and place that fit, before any control.
+    RECT monitor_work{};
+    const bool known = work_area_of(window_, monitor_work);
+    fit_to_monitor(dpi_of(window_), (known ? monitor_work.left : 0) + shell::kOpeningInset,
+                   (known ? monitor_work.top : 0) + shell::kOpeningInset);
     font_ = std::make_unique<ControlFont>(dpi_);
-    if (!client_fits()) {
-        fit_client();
-    }
     DragAcceptFiles(window_, TRUE);
     // Visible before any control exists.
     ShowWindow(window_, SW_SHOW);
@@ -176,13 +205,14 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
         case shell::ControlKind::kPushButton:
             child = create_child(L"BUTTON", BS_PUSHBUTTON, spec);
             if (child) {
-                SetWindowSubclass(child, &ignore_second_press, kSecondPressIgnored, 0);
+                SetWindowSubclass(child, &ignore_second_press, kSecondPressIgnored,
+                                  reinterpret_cast<DWORD_PTR>(&pairing_));
                 buttons_.push_back(child);
             }
             break;
         case shell::ControlKind::kImage: {
-            auto image =
-                std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_, dpi_);
+            auto image = std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_,
+                                                        dpi_, &pairing_);
             if (image->created()) {
                 child = image->window();
                 images_[spec.number] = std::move(image);
@@ -284,9 +314,24 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_DROPFILES:
             drop_files(reinterpret_cast<HDROP>(wparam));
             return 0;
+        case WM_ENABLE:
+            // Disabled while a modal dialog or box it owns is up: the next
+            // press is a first press, however soon it follows.
+            if (wparam == FALSE) {
+                pairing_.dialog_shown();
+            }
+            return DefWindowProcW(window_, message, wparam, lparam);
         case WM_DPICHANGED:
             change_dpi(LOWORD(wparam), reinterpret_cast<const RECT*>(lparam));
             return 0;
+        case WM_SETTINGCHANGE:
+            if (wparam == SPI_SETWORKAREA) {
+                refit_in_place();
+            }
+            return DefWindowProcW(window_, message, wparam, lparam);
+        case WM_DISPLAYCHANGE:
+            refit_in_place();
+            return DefWindowProcW(window_, message, wparam, lparam);
         case WM_ACTIVATE:
             // A button keeps the focus across a dialog or another window:
             // remembered when the window goes inactive, given back when it
@@ -386,11 +431,7 @@ bool MainWindow::client_fits() const {
            client.bottom == shell::scaled_length(spec_.client_height, dpi_);
 }
 
-void MainWindow::change_dpi(int dpi, const RECT* suggested) {
-    if (dpi < 1) {
-        return;
-    }
-    dpi_ = dpi;
+void MainWindow::lay_out_controls() {
     auto font = std::make_unique<ControlFont>(dpi_);
     for (const auto& [number, child] : controls_) {
         const shell::Rect& layout = layout_.at(number);
@@ -405,17 +446,63 @@ void MainWindow::change_dpi(int dpi, const RECT* suggested) {
     }
     // The children no longer use the old font.
     font_ = std::move(font);
+}
+
+void MainWindow::fit_to_monitor(int monitor_dpi, int wanted_x, int wanted_y) {
+    RECT work{};
+    if (!work_area_of(window_, work)) {
+        // No monitor to fit on: the monitor's scale where the window is.
+        work = {wanted_x, wanted_y, wanted_x + kUnboundedLength, wanted_y + kUnboundedLength};
+    }
+    // The frame as the system draws it for this window now, which is what
+    // it adds to the client area at any scale of ours.
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &client);
+    const shell::FrameSize frame{(outer.right - outer.left) - client.right,
+                                 (outer.bottom - outer.top) - client.bottom};
+    const shell::WindowFit fit =
+        shell::fit_window(spec_.client_width, spec_.client_height, frame,
+                          {work.left, work.top, work.right - work.left, work.bottom - work.top},
+                          monitor_dpi, wanted_x, wanted_y);
+    const bool rescaled = fit.dpi != dpi_;
+    dpi_ = fit.dpi;
+    if (rescaled && font_) {
+        lay_out_controls();
+    }
+    SetWindowPos(window_, nullptr, fit.outer.x, fit.outer.y, fit.outer.width, fit.outer.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame came out otherwise than measured, the client area
+    // still gets its size.
+    if (!client_fits()) {
+        fit_client();
+    }
+    if (rescaled) {
+        InvalidateRect(window_, nullptr, TRUE);
+    }
+}
+
+void MainWindow::refit_in_place() {
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    fit_to_monitor(dpi_of(window_), outer.left, outer.top);
+}
+
+void MainWindow::change_dpi(int dpi, const RECT* suggested) {
+    if (dpi < 1) {
+        return;
+    }
+    // The system's suggestion puts the window on the monitor it now
+    // belongs to, with the frame of that monitor's density.
     if (suggested) {
         SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // Where the system's frame at the new density is not the one the
-    // suggestion counted with (Wine keeps the system's), the client area
-    // still gets its size.
-    if (!client_fits()) {
-        fit_client();
-    }
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    fit_to_monitor(dpi, outer.left, outer.top);
     InvalidateRect(window_, nullptr, TRUE);
 }
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "preview/image.h"
+#include "shell/controlinput.h"
 #include "shell/windowlayout.h"
 #include "win32controlfont.h"
 #include "win32eventqueue.h"
@@ -94,12 +95,24 @@ private:
     // The client area at dpi_, the window's corner where it is.
     void fit_client();
     bool client_fits() const;
-    // The window's new density: font, controls and client area anew.
+    // The monitor's new density (the window was moved to another, or the
+    // setting changed): placed where the system suggests, then fitted.
     void change_dpi(int dpi, const RECT* suggested);
+    // The scale and place the fitting rule (shell/windowfit.h) gives on the
+    // window's monitor at monitor_dpi, the corner wanted at (x, y); lays
+    // the window out anew when the scale changes.
+    void fit_to_monitor(int monitor_dpi, int wanted_x, int wanted_y);
+    // The work area changed (taskbar moved, display changed): fitted anew
+    // where the window is.
+    void refit_in_place();
+    // Font and controls at dpi_.
+    void lay_out_controls();
 
     EventQueue& events_;
     HWND window_ = nullptr;
     HACCEL accelerators_ = nullptr;
+    // The density the window is laid out for: the monitor's, or the one
+    // the fitting rule chose below it.
     int dpi_ = 96;
     shell::WindowSpec spec_;
     std::unique_ptr<ControlFont> font_;
@@ -110,6 +123,8 @@ private:
     std::map<int, std::unique_ptr<ImageControl>> images_;
     // In creation order, which is the order Tab visits them.
     std::vector<HWND> buttons_;
+    // Which of the system's double presses on the controls are one.
+    shell::PressPairing pairing_;
     // The button that had the focus when the window went inactive.
     HWND focus_to_restore_ = nullptr;
 };

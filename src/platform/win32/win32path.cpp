@@ -23,7 +23,33 @@ std::string too_long() {
            " characters, the most Windows allows";
 }
 
+// GetFullPathNameW: absolute, backslashes, "." and ".." gone.
+SystemPath full_path_of(const std::wstring& wide) {
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return refused(system_error_text(GetLastError()));
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return refused(length == 0 ? system_error_text(GetLastError()) : too_long());
+    }
+    full.resize(length);
+    return {full, {}};
+}
+
 }  // namespace
+
+std::string full_path_text(std::string_view utf8_path) {
+    const auto wide = to_utf16(utf8_path);
+    if (utf8_path.empty() || !wide || wide->find(L'\0') != std::wstring::npos ||
+        wide->size() > kMaxSystemPathUnits || wide->starts_with(kExtendedPrefix) ||
+        wide->starts_with(kDevicePrefix)) {
+        return std::string(utf8_path);
+    }
+    const SystemPath full = full_path_of(*wide);
+    return full.path.empty() ? std::string(utf8_path) : to_utf8(full.path);
+}
 
 SystemPath to_system_path(std::string_view utf8_path) {
     if (utf8_path.empty()) {
@@ -42,16 +68,11 @@ SystemPath to_system_path(std::string_view utf8_path) {
     if (wide->starts_with(kExtendedPrefix) || wide->starts_with(kDevicePrefix)) {
         return {*wide, {}};  // already the system's own spelling
     }
-    const DWORD needed = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return refused(system_error_text(GetLastError()));
+    const SystemPath made = full_path_of(*wide);
+    if (made.path.empty()) {
+        return made;
     }
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide->c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) {
-        return refused(length == 0 ? system_error_text(GetLastError()) : too_long());
-    }
-    full.resize(length);
+    const std::wstring& full = made.path;
     if (full.starts_with(kDevicePrefix)) {
         return {full, {}};  // NUL, CON, COM1, ...: the device itself
     }

@@ -22,6 +22,13 @@ struct SystemPath {
 
 SystemPath to_system_path(std::string_view utf8_path);
 
+// A path as the open dialog hands back the same file's: absolute, with
+// backslashes, "." and ".." gone (GetFullPathNameW; a UNC path stays one),
+// without the \\?\ prefix. A path in the system's own spelling already (\\?\,
+// \\.\), or one that cannot be made so (not UTF-8, a zero, longer than the
+// system allows), is returned as it is.
+std::string full_path_text(std::string_view utf8_path);
+
 // The folder of a full system path, with its trailing backslash ("" when it
 // has none).
 std::wstring folder_of(const std::wstring& system_path);

@@ -5,6 +5,7 @@
 #include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "win32currentdirectory.h"
+#include "win32path.h"
 #include "win32questionbox.h"
 #include "win32text.h"
 
@@ -47,6 +48,10 @@ void Win32ShellPlatform::release_timer_period() {
         timeEndPeriod(kTimerPeriodMilliseconds);
         timer_period_set_ = false;
     }
+}
+
+std::string Win32ShellPlatform::dialog_spelling(const std::string& path) {
+    return full_path_text(path);
 }
 
 std::string Win32ShellPlatform::current_directory() {

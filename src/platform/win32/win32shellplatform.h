@@ -37,6 +37,7 @@ public:
 
     std::string current_directory() override;
     char path_separator() const override { return '\\'; }
+    std::string dialog_spelling(const std::string& path) override;
     std::unique_ptr<preview::TextDrawer> create_caption_font() override;
     bool open_main_window(const shell::WindowSpec& spec) override;
     void create_control(const shell::ControlSpec& spec) override;

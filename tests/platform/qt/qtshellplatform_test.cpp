@@ -215,11 +215,14 @@ TEST_F(QtPlatformTest, ShiftTabFromNoFocusGoesToSaveAndSpacePressesTheFocusedBut
     EXPECT_EQ(drain(), std::vector<PolledEvent>{control_event(shell::kLoadButton, 0)});
 }
 
-TEST_F(QtPlatformTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
+// Undo, redo and the editor keys, each with exactly its modifiers.
+TEST_F(QtPlatformTest, ControlKeysAreEventsWhereverTheFocusIs) {
     window->activateWindow();
     QCoreApplication::processEvents();
-    const PolledEvent undo{shell::kEventUndo};
-    const PolledEvent redo{shell::kEventRedo};
+    const std::vector<PolledEvent> expected = {
+        {shell::kEventUndo},    {shell::kEventRedo},    {shell::kEventRedo},
+        {shell::kEventOpenKey}, {shell::kEventSaveKey}, {shell::kEventSaveAsKey},
+    };
     for (QWidget* focus : {static_cast<QWidget*>(nullptr), control<QWidget>(shell::kLoadButton),
                            control<QWidget>(shell::kSaveButton)}) {
         if (focus) {
@@ -228,10 +231,19 @@ TEST_F(QtPlatformTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
         press_key(Qt::Key_Z, Qt::ControlModifier);
         press_key(Qt::Key_Y, Qt::ControlModifier);
         press_key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        press_key(Qt::Key_O, Qt::ControlModifier);
+        press_key(Qt::Key_S, Qt::ControlModifier);
+        press_key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         std::vector<PolledEvent> got = drain();
         std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
-        EXPECT_EQ(got, (std::vector<PolledEvent>{undo, redo, redo}));
+        EXPECT_EQ(got, expected);
     }
+    for (const int alone : {Qt::Key_Z, Qt::Key_O, Qt::Key_S}) {
+        press_key(alone);
+    }
+    std::vector<PolledEvent> got = drain();
+    std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
+    EXPECT_EQ(got, std::vector<PolledEvent>{}) << "Z, O and S alone are no events";
 }
 
 TEST_F(QtPlatformTest, ADoubleClickOnAButtonPressesItOnce) {
@@ -249,6 +261,56 @@ TEST_F(QtPlatformTest, ADoubleClickOnAButtonPressesItOnce) {
     std::vector<PolledEvent> got = drain();
     std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
     EXPECT_EQ(got, std::vector<PolledEvent>{control_event(shell::kSaveButton, 0)});
+}
+
+// Qt pairs presses by time and place alone: the press after a modal dialog
+// that the press before opened comes as a double press. It is a first
+// press: the button is pressed, the image clicked. Without the dialog the
+// same double press stays a double press.
+TEST_F(QtPlatformTest, APressAfterAModalDialogIsAFirstPress) {
+    struct Case {
+        int control;
+        bool dialog_between;
+        PolledEvent second;  // what the double press gives; kEventNone: nothing
+    };
+    const QPoint at(25, 12);
+    const Case cases[] = {
+        {shell::kLoadButton, true, control_event(shell::kLoadButton, shell::kTypeClick)},
+        {shell::kLoadButton, false, PolledEvent{}},
+        {shell::kPreviewControl, true,
+         control_event(shell::kPreviewControl, shell::kTypeClick, at.x(), at.y())},
+        {shell::kPreviewControl, false,
+         control_event(shell::kPreviewControl, shell::kTypeDoubleClick, at.x(), at.y())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.control) + (c.dialog_between ? " after a dialog" : ""));
+        QWidget* target = control<QWidget>(c.control);
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), QPointF(target->mapTo(window, at)),
+                              QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        drain();
+        if (c.dialog_between) {
+            QWidget dialog(nullptr, Qt::Dialog);
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            QCoreApplication::processEvents();
+            dialog.hide();
+            QCoreApplication::processEvents();
+        }
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        std::vector<PolledEvent> got = drain();
+        std::erase_if(got, [](const PolledEvent& e) { return e.number == 0x8000; });
+        const std::vector<PolledEvent> expected = c.second.number == shell::kEventNone
+                                                      ? std::vector<PolledEvent>{}
+                                                      : std::vector<PolledEvent>{c.second};
+        EXPECT_EQ(got, expected);
+    }
 }
 
 TEST_F(QtPlatformTest, ThePollNeverWaitsAndHandsOutOneEventPerCall) {

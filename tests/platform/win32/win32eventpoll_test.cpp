@@ -178,18 +178,26 @@ TEST_F(EventPollTest, AltF4IsACloseRequestWhereverTheFocusIs) {
     EXPECT_TRUE(IsWindowVisible(main));
 }
 
-TEST_F(EventPollTest, UndoAndRedoKeysAreEventsWhereverTheFocusIs) {
-    const PolledEvent undo{shell::kEventUndo};
-    const PolledEvent redo{shell::kEventRedo};
+// Undo, redo and the editor keys, each with exactly its modifiers.
+TEST_F(EventPollTest, ControlKeysAreEventsWhereverTheFocusIs) {
+    const std::vector<PolledEvent> expected = {
+        {shell::kEventUndo},    {shell::kEventRedo},    {shell::kEventRedo},
+        {shell::kEventOpenKey}, {shell::kEventSaveKey}, {shell::kEventSaveAsKey},
+    };
     for (const HWND focus : {main, control(shell::kLoadButton), control(shell::kSaveButton)}) {
         SetFocus(focus);
         key('Z', {VK_CONTROL});
         key('Y', {VK_CONTROL});
         key('Z', {VK_CONTROL, VK_SHIFT});
-        EXPECT_EQ(settle(), (std::vector<PolledEvent>{undo, redo, redo}));
+        key('O', {VK_CONTROL});
+        key('S', {VK_CONTROL});
+        key('S', {VK_CONTROL, VK_SHIFT});
+        EXPECT_EQ(settle(), expected);
     }
-    key('Z');
-    EXPECT_EQ(settle(), std::vector<PolledEvent>{}) << "Z alone is no undo";
+    for (const WORD alone : {'Z', 'O', 'S'}) {
+        key(alone);
+    }
+    EXPECT_EQ(settle(), std::vector<PolledEvent>{}) << "Z, O and S alone are no events";
 }
 
 TEST_F(EventPollTest, ADoubleClickOnAButtonPressesItOnce) {
@@ -197,6 +205,35 @@ TEST_F(EventPollTest, ADoubleClickOnAButtonPressesItOnce) {
     click(at);
     click(at);  // within the double-click time: the second press is a double press
     EXPECT_EQ(settle(), std::vector<PolledEvent>{pressed(shell::kSaveButton)});
+}
+
+// A press soon after a modal dialog that the press before opened is a press
+// of its own, wherever the system pairs the two: the main window is
+// disabled while a dialog owned by it is up, as during every modal dialog.
+TEST_F(EventPollTest, APressAfterAModalDialogIsAPressOfItsOwn) {
+    struct Case {
+        int control;
+        PolledEvent press;  // what each of the two presses gives
+    };
+    const Case cases[] = {
+        {shell::kLoadButton, pressed(shell::kLoadButton)},
+        {shell::kPreviewControl,
+         {shell::kEventControl, shell::kPreviewControl, shell::kTypeClick, 25, 12}},
+    };
+    for (const Case& c : cases) {
+        const POINT at = on_screen(control(c.control), 25, 12);
+        click(at);
+        EXPECT_EQ(settle(), std::vector<PolledEvent>{c.press}) << c.control;
+        EnableWindow(main, FALSE);
+        HWND dialog = CreateWindowExW(0, L"STATIC", L"dialog", WS_POPUP | WS_VISIBLE, 600, 100, 200,
+                                      100, main, nullptr, GetModuleHandleW(nullptr), nullptr);
+        settle();
+        EnableWindow(main, TRUE);
+        DestroyWindow(dialog);
+        click(at);  // within the double-click time of the first
+        EXPECT_EQ(settle(), std::vector<PolledEvent>{c.press}) << c.control;
+        Sleep(GetDoubleClickTime() + 50);  // the next case's first press is a first one
+    }
 }
 
 TEST_F(EventPollTest, ThePointerIsReadInClientCoordinatesAndMinusOneOutside) {

@@ -159,6 +159,38 @@ TEST_F(OutsideInputTest, ANewDensityLaysOutTheWindowAnewAtTheSuggestedRectangle)
     }
 }
 
+// A density at which the window would not fit its monitor's work area (the
+// test display's 2048 x 1600): the largest scale below it that fits, 1.75,
+// laid out whole, the corner where the system suggested.
+TEST_F(OutsideInputTest, ADensityTooLargeForTheWorkAreaTakesTheLargestScaleThatFits) {
+    const int dpi = 240;
+    RECT outer{0, 0, shell::scaled_length(550, dpi), shell::scaled_length(720, dpi)};
+    AdjustWindowRectExForDpi(&outer, MainWindow::kStyle, FALSE, 0, static_cast<UINT>(dpi));
+    RECT suggested{20, 30, 20 + outer.right - outer.left, 30 + outer.bottom - outer.top};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    settle();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& work = monitor.rcWork;
+    const std::string area =
+        std::to_string(work.right - work.left) + " x " + std::to_string(work.bottom - work.top);
+    EXPECT_EQ(platform.window_dpi(), 168) << "on a work area of " << area;
+    RECT now{};
+    GetWindowRect(main, &now);
+    EXPECT_EQ(now.left, 20) << area;
+    EXPECT_EQ(now.top, 30) << area;
+    EXPECT_LE(now.bottom, work.bottom) << area;
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, shell::scaled_length(550, 168));
+    EXPECT_EQ(client.bottom, shell::scaled_length(720, 168));
+    const shell::Rect want = shell::scaled_rect(shell::kControls[2].rect, 168);
+    const RECT got = rect_in_parent(control(shell::kPreviewControl), main);
+    EXPECT_EQ(got.right - got.left, want.width);
+    EXPECT_EQ(got.bottom - got.top, want.height);
+}
+
 TEST_F(OutsideInputTest, AtAnotherDensityThePreviewShowsTheImageGrownByTheFloorRule) {
     preview::Image image(preview::kPreviewWidth, preview::kPreviewHeight);
     std::mt19937 rng(7);

@@ -40,7 +40,7 @@ std::vector<shell::PolledEvent> WindowTest::settle() {
         const bool is_event =
             event.number == shell::kEventCloseRequest || event.number == shell::kEventControl ||
             event.number == shell::kEventKey || event.number == shell::kEventDrop ||
-            event.number == shell::kEventUndo || event.number == shell::kEventRedo;
+            shell::is_control_key_event(event.number);
         if (is_event) {
             events.push_back(event);
         }
