@@ -134,6 +134,7 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
 }
 
 shell::ClientPoint Win32ShellPlatform::pointer_position() {
+    pointer_seen_inside_ = false;
     const HWND window = main_window();
     POINT at{};
     RECT client{};
@@ -144,6 +145,7 @@ shell::ClientPoint Win32ShellPlatform::pointer_position() {
     if (at.x < 0 || at.y < 0 || at.x >= client.right || at.y >= client.bottom) {
         return {};
     }
+    pointer_seen_inside_ = true;
     return {static_cast<int>(at.x), static_cast<int>(at.y)};
 }
 
@@ -180,8 +182,14 @@ void Win32ShellPlatform::wait_for_event() {
     }
     // Nothing to time while waiting: the whole system may tick slowly again.
     release_timer_period();
-    // Input already in the queue but seen by an earlier peek counts too.
-    MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // A pointer that jumps out of the client area tells the window nothing
+    // (a leave message would: TrackMouseEvent's, which under Wine wakes the
+    // program 25 times a second through a timer): while it was last seen
+    // inside, the wait ends after a second at the latest, and the loop
+    // looks again. Input already in the queue but seen by an earlier peek
+    // counts too.
+    const DWORD timeout = pointer_seen_inside_ ? kPointerInsideWaitMilliseconds : INFINITE;
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 shell::UnsavedAnswer Win32ShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {

@@ -73,6 +73,10 @@ private:
     bool timer_period_set_ = false;
     // When the loop's last step ended; none after a wait.
     std::optional<shell::StepClock::time_point> step_end_;
+    // Whether the last pointer position asked for lay in the client area,
+    // and how long a wait lasts at most then.
+    bool pointer_seen_inside_ = false;
+    static constexpr DWORD kPointerInsideWaitMilliseconds = 1000;
     // Posted input (a close request, a drop) taken out ahead of older
     // input, in the order it was posted.
     std::deque<MSG> held_posted_;
