@@ -42,6 +42,13 @@ WindowFit fit_window(int client_width, int client_height, FrameSize frame, const
         chosen = dpi;
         outer = outer_at(client_width, client_height, frame, dpi);
     }
+    if (!fits(outer, work_area)) {
+        // Nothing fits: the corner at the work area's own, so that as much
+        // of the window as can be lies on it, the title bar first.
+        outer.x = work_area.x;
+        outer.y = work_area.y;
+        return {chosen, outer};
+    }
     outer.x = placed(wanted_x, outer.width, work_area.x, work_area.width);
     outer.y = placed(wanted_y, outer.height, work_area.y, work_area.height);
     return {chosen, outer};

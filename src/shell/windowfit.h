@@ -1,12 +1,12 @@
 // Where the main window opens and at which scale, so that its whole outer
 // frame lies on its monitor's work area (the screen less the taskbar): at
 // the monitor's own density when the frame fits there, else at the
-// largest of 1.75, 1.5, 1.25 and 1 below it that fits, and at 1 when none
-// does. The corner goes where it is wanted ((10, 10) of the work area on
-// opening) and moves up and left as far as the frame needs, never above
-// or left of the work area. Everything in the window then grows by the
-// scale chosen (dpiscale.h, with the chosen scale's density). Pure
-// arithmetic; no failure.
+// largest of 1.75, 1.5, 1.25 and 1 below it that fits, and at 1 at the
+// work area's top-left corner when none does. The corner goes where it is
+// wanted ((10, 10) of the work area on opening) and moves up and left as
+// far as the frame needs, never above or left of the work area.
+// Everything in the window then grows by the scale chosen (dpiscale.h,
+// with the chosen scale's density). Pure arithmetic; no failure.
 #pragma once
 
 #include <array>

@@ -1,8 +1,8 @@
 // The window's scale and place on its monitor's work area: the monitor's
 // own scale where the frame fits, the largest smaller one of 1.75, 1.5,
-// 1.25 and 1 that fits otherwise, 1 when none does; the corner where it is
-// wanted, moved up and left as far as needed, never off the work area's
-// top or left.
+// 1.25 and 1 that fits otherwise, 1 at the work area's top-left when none
+// does; the corner where it is wanted, moved up and left as far as needed,
+// never off the work area's top or left.
 #include "shell/windowfit.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +27,11 @@ TEST(WindowFit, OpeningScaleAndPlaceOnCommonScreens) {
     // The client grows to 550 x 720, 688 x 900, 825 x 1080, 963 x 1260 and
     // 1100 x 1440 at 96, 120, 144, 168 and 192 dpi; the frame adds 16 x 39.
     const Case cases[] = {
-        {"1366 x 768 at 100 %: nothing fits, scale 1 at the top",
+        {"1366 x 768 at 100 %: nothing fits, scale 1 at the top-left",
          {0, 0, 1366, 728},
          96,
-         {96, {10, 0, 566, 759}}},
-        {"1366 x 768 at 125 %", {0, 0, 1366, 708}, 120, {96, {10, 0, 566, 759}}},
+         {96, {0, 0, 566, 759}}},
+        {"1366 x 768 at 125 %", {0, 0, 1366, 708}, 120, {96, {0, 0, 566, 759}}},
         {"1920 x 1080 at 100 %", {0, 0, 1920, 1032}, 96, {96, {10, 10, 566, 759}}},
         {"1920 x 1080 at 125 %", {0, 0, 1920, 1020}, 120, {120, {10, 10, 704, 939}}},
         {"1920 x 1080 at 150 %: 1.25", {0, 0, 1920, 1008}, 144, {120, {10, 10, 704, 939}}},
@@ -40,16 +40,16 @@ TEST(WindowFit, OpeningScaleAndPlaceOnCommonScreens) {
         {"2560 x 1440 at 200 %: 1.75", {0, 0, 2560, 1344}, 192, {168, {10, 10, 979, 1299}}},
         {"2560 x 1440 at 175 %", {0, 0, 2560, 1356}, 168, {168, {10, 10, 979, 1299}}},
         {"fits only moved up by 4", {0, 0, 1920, 765}, 96, {96, {10, 6, 566, 759}}},
-        {"the taskbar on top", {0, 40, 1366, 728}, 96, {96, {10, 40, 566, 759}}},
+        {"the taskbar on top", {0, 40, 1366, 728}, 96, {96, {0, 40, 566, 759}}},
         {"the taskbar on the left", {60, 0, 1306, 768}, 96, {96, {70, 9, 566, 759}}},
         {"a second monitor right of the first",
          {1920, 0, 2560, 1344},
          192,
          {168, {1930, 10, 979, 1299}}},
-        {"narrower than the frame: scale 1 at the left",
+        {"narrower than the frame: scale 1 at the top-left",
          {0, 0, 500, 1000},
          144,
-         {96, {0, 10, 566, 759}}},
+         {96, {0, 0, 566, 759}}},
         {"no density known: 96", {0, 0, 1920, 1032}, 0, {96, {10, 10, 566, 759}}},
         // Not in the fallback list: the own scale when it fits, 1.75 next.
         {"2560 x 1440 at 225 %", {0, 0, 2560, 1332}, 216, {168, {10, 10, 979, 1299}}},
