@@ -75,9 +75,9 @@ int run(int argc, char** argv) {
 
 // Once a command has finished, its output is safely in its file (written,
 // flushed and renamed into place) and only the standard streams may still
-// hold bytes: they are flushed (a failure there fails the run), and the
-// process ends without running the global destructors and freeing the heap
-// piece by piece, which would only cost time.
+// hold bytes: they are written out (a failed write still turns success into
+// a refusal), and the process ends without running the global destructors
+// and freeing the heap piece by piece, which would only cost time.
 int main(int argc, char** argv) {
     const int status = rb::cli::finish_writing(run(argc, argv), std::cout, std::cerr);
     std::fflush(stdout);

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Measures the desktop tool's event loop under Xvfb: loop iterations per
 second and CPU use (percent of one core) while idle, while the pointer
-rests over the map, and while the disk follows a moving pointer.
+rests over the map, and while the disk follows a moving pointer; then how
+long a motion takes to reach the screen.
 
 Usage: tools/measure-loop.py [BUILD_DIR] [SECONDS]
+       tools/measure-loop-wine.sh [WIN_BUILD_DIR] [SECONDS]   (under Wine:
+       the sleeps counted are the select() calls Wine's Sleep makes)
+  RB_APP: another build's desktop tool to measure (an older one, say)
 
 Iterations are counted as the loop's 5-millisecond sleeps (one per
 iteration) with perf's syscall tracepoint, in a window of their own; CPU
@@ -38,14 +42,21 @@ def cpu_percent(pid, seconds):
     return 100.0 * (cpu_seconds(pid) - start) / (time.monotonic() - t0)
 
 
+# The system call each of the loop's sleeps makes: glibc's nanosleep, and
+# under Wine the select() its Sleep waits in.
+SLEEP_CALL = "clock_nanosleep"
+
+
 def iterations_per_second(pid, seconds):
     done = subprocess.run(
-        ["perf", "stat", "-x", ",", "-e", "syscalls:sys_enter_clock_nanosleep",
+        ["perf", "stat", "-x", ",", "-e", f"syscalls:sys_enter_{SLEEP_CALL}",
          "-p", str(pid), "--", "sleep", str(seconds)],
         capture_output=True, text=True, check=True)
     for line in done.stderr.splitlines():
-        if "clock_nanosleep" in line:
-            return int(line.split(",")[0]) / seconds
+        if SLEEP_CALL in line:
+            # "<not counted>": no sleep at all (a loop that waits for events).
+            count = line.split(",")[0]
+            return (int(count) if count.isdigit() else 0) / seconds
     raise RuntimeError(done.stderr)
 
 
@@ -90,47 +101,138 @@ class CirclingPointer(threading.Thread):
         x11.XCloseDisplay(display)
 
 
+def start_under_wine(desktop, build, workdir):
+    """The Windows build's tool with a sample track, under the prefix and
+    display tools/measure-loop-wine.sh made: its window, its process and
+    its client area's origin on the screen."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location(
+        "measure_wakeups", os.path.join(ROOT, "tools", "measure-wakeups.py"))
+    wakeups = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(wakeups)
+    shutil.copyfile(os.path.join(ROOT, "samples", "alpine.trk"),
+                    os.path.join(workdir, "measure.trk"))
+    desktop.env = dict(os.environ)
+    wine = os.path.join(ROOT, "tools", "wine-run.sh")
+    app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker.exe")
+    desktop.app = subprocess.Popen([wine, app, "measure.trk"], cwd=workdir, env=desktop.env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+    window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
+    origin = wakeups.client_origin_under_wine(
+        wine, os.path.join(build, "tests", "e2e", "win32probe.exe"))
+    pid = e2e.wait_for("the tool's process", lambda: wakeups.tool_pid_under_wine(app))
+    return window, pid, origin
+
+
+def motion_to_screen(desktop, start, goal, motions=60):
+    """How long a motion takes to reach the screen: the pointer is warped
+    between start and goal (far enough apart that the disk at one covers
+    no pixel of the other), and after each warp the pixel under the
+    pointer is read back from the X server until it shows the disk's red.
+    The median and the longest, in milliseconds."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                 ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int,
+                                 ctypes.c_int]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(ctypes.c_void_p)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    z_pixmap, all_planes = 2, 0xFFFFFFFF
+    display = x11.XOpenDisplay(desktop.env["DISPLAY"].encode())
+    root = x11.XDefaultRootWindow(display)
+
+    def is_red(x, y):
+        image = x11.XGetImage(display, root, x, y, 1, 1, all_planes, z_pixmap)
+        # XImage: four ints, then the data pointer; 32 bits a pixel, B G R X.
+        data = ctypes.cast(image[2], ctypes.POINTER(ctypes.c_ubyte))
+        red = (data[2], data[1], data[0]) == (255, 0, 0)
+        x11.XFree(image[2])
+        x11.XFree(image)
+        return red
+
+    times = []
+    try:
+        for i in range(motions):
+            x, y = goal if i % 2 == 0 else start
+            t0 = time.monotonic()
+            x11.XWarpPointer(display, 0, root, 0, 0, 0, 0, x, y)
+            x11.XFlush(display)
+            while not is_red(x, y):
+                if time.monotonic() - t0 > 1.0:
+                    raise RuntimeError(f"the disk did not reach ({x}, {y}) within 1 s")
+            times.append((time.monotonic() - t0) * 1000.0)
+            time.sleep(0.03)
+    finally:
+        x11.XCloseDisplay(display)
+    times.sort()
+    return times[len(times) // 2], times[-1]
+
+
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    global SLEEP_CALL
+    args = [a for a in sys.argv[1:] if a != "--wine"]
+    under_wine = "--wine" in sys.argv[1:]
+    default_build = os.path.join(ROOT, "build-win" if under_wine else "build")
+    build = os.path.abspath(args[0] if args else default_build)
+    seconds = int(args[1]) if len(args) > 1 else 10
     workdir = tempfile.mkdtemp(prefix="ringblocker-measure-")
     desktop = e2e.Desktop(workdir)
     try:
-        track = os.path.join(workdir, "measure.trk")
-        subprocess.run([os.path.join(build, "tests", "e2e", "e2etrack"), track], check=True)
-        desktop.start_x()
-        desktop.start_app(os.path.join(build, "app", "ringblocker"), workdir)
-        window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
-        desktop.move(10 + e2e.LOAD_BUTTON[0], 10 + e2e.LOAD_BUTTON[1])
-        desktop.click()
-        dialog = e2e.wait_for("the dialog", lambda: desktop.visible_window("^Datei w"))
-        desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
-        desktop.run("xdotool", "type", "--delay", "2", track)
-        desktop.run("xdotool", "key", "Return")
-        e2e.wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
-        pid = desktop.app.pid
+        if under_wine:
+            SLEEP_CALL = "pselect6"
+            window, pid, origin = start_under_wine(desktop, build, workdir)
+            outside = (1900, 1500)
+        else:
+            track = os.path.join(workdir, "measure.trk")
+            subprocess.run([os.path.join(build, "tests", "e2e", "e2etrack"), track], check=True)
+            desktop.start_x()
+            app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker")
+            desktop.start_app(app, workdir)
+            window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
+            desktop.move(10 + e2e.LOAD_BUTTON[0], 10 + e2e.LOAD_BUTTON[1])
+            desktop.click()
+            dialog = e2e.wait_for("the dialog", lambda: desktop.visible_window("^Datei w"))
+            desktop.run("xdotool", "windowfocus", "--sync", str(dialog))
+            desktop.run("xdotool", "type", "--delay", "2", track)
+            desktop.run("xdotool", "key", "Return")
+            e2e.wait_for("the dialog to close", lambda: desktop.visible_window("^Datei w") is None)
+            pid = desktop.app.pid
+            origin = (10, 10)  # the window's client area, as Xvfb places it
+            outside = (1000, 790)
+        centre = (origin[0] + 10 + 256, origin[1] + 10 + 256)
 
         results = []
-        desktop.move(1000, 790)  # outside the window: nothing to track
+        desktop.move(*outside)  # outside the window: nothing to track
         time.sleep(1)
         results.append(("idle, pointer outside the window",
                         iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
-        desktop.move(20 + 256, 20 + 256)
+        desktop.move(*centre)
         time.sleep(1)
         results.append(("pointer resting over the map",
                         iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
-        mover = CirclingPointer(desktop, (20 + 256, 20 + 256), 150)
+        mover = CirclingPointer(desktop, centre, 150)
         mover.start()
         time.sleep(1)
         results.append(("disk following a moving pointer",
                         iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
         mover.stop.set()
         mover.join()
+        latency = motion_to_screen(desktop, (centre[0] - 100, centre[1] - 100),
+                                   (centre[0] + 100, centre[1] + 100))
         desktop.send_close_request(window)
-        status = desktop.app.wait(timeout=10)
+        status = desktop.app.wait(timeout=20)
         print(f"{'situation':36} {'iterations/s':>12} {'CPU % of a core':>16}")
         for name, rate, cpu in results:
             print(f"{name:36} {rate:12.1f} {cpu:16.2f}")
+        print(f"motion to screen: median {latency[0]:.1f} ms, longest {latency[1]:.1f} ms")
         print(f"exit status {status}")
         return 0
     finally:

@@ -111,7 +111,6 @@ bool Shell::may_drop_changes() {
 
 bool Shell::step() {
     const PolledEvent event = platform_.poll_event();
-    platform_.sleep_milliseconds(kSleepMilliseconds);
     // A close request that the user takes back keeps the loop going; the
     // tracking step runs either way.
     const bool closing = event.number == kEventCloseRequest && may_drop_changes();
@@ -139,7 +138,24 @@ bool Shell::step() {
         keyboard_.follow(layout_point(platform_.pointer_position(), platform_.window_dpi()));
     preview::pointer_tracking_step(pointer.x, pointer.y, preview_, *view_);
     platform_.set_unsaved_changes(has_unsaved_changes());
-    return !closing;
+    if (closing) {
+        return false;
+    }
+    pause(event.number == kEventNone && last_pointer_ == pointer);
+    last_pointer_ = pointer;
+    return true;
+}
+
+void Shell::pause(bool quiet) {
+    // The tracking step after an event may leave work for the next one (a
+    // display copied whole, say); a second quiet iteration in a row has
+    // drawn all there is to draw for a pointer that stays where it is.
+    quiet_steps_ = quiet ? quiet_steps_ + 1 : 0;
+    if (quiet_steps_ >= kQuietStepsBeforeWaiting) {
+        platform_.wait_for_event();
+    } else {
+        platform_.sleep_step(kSleepMilliseconds);
+    }
 }
 
 void Shell::dispatch(const PolledEvent& event) {

@@ -25,6 +25,9 @@ namespace rb::shell {
 class Shell {
 public:
     static constexpr int kSleepMilliseconds = 5;
+    // Iterations in a row without an event and with the pointer unmoved
+    // before the loop waits for the window system instead of sleeping.
+    static constexpr int kQuietStepsBeforeWaiting = 2;
     static constexpr int kExitOk = 0;
     static constexpr int kExitStartFailed = 1;
     static constexpr std::string_view kReady = "ready...";
@@ -49,8 +52,12 @@ public:
     // Start-up up to the first poll. False, with a message on the error
     // stream, when the buffer or the window is not to be had.
     bool start();
-    // One loop iteration: poll, sleep, dispatch, pointer tracking. False
-    // once it has handled the close request.
+    // One loop iteration: poll, dispatch, pointer tracking, then the pause
+    // before the next: a 5 ms sleep, or, once two iterations in a row found
+    // no event and the pointer where it was (resting, or outside the
+    // window), a wait for the window system's next event, as nothing can
+    // change until one comes. False once it has handled the close request
+    // (without a pause).
     bool step();
     // Releases the images, the window and the caption font; the exit status.
     int shut_down();
@@ -74,6 +81,9 @@ private:
     class ControlView;
 
     void dispatch(const PolledEvent& event);
+    // The pause after an iteration; quiet when it found no event and the
+    // pointer where the last one saw it.
+    void pause(bool quiet);
     void key(const PolledEvent& event);
     // Every load: from the open dialog (no path given) or from a path.
     void open_track(const std::optional<std::string>& given);
@@ -98,6 +108,10 @@ private:
     TrackDialogs dialogs_{{}};
     KeyboardPlacement keyboard_;
     std::unique_ptr<ControlView> view_;
+    // The pointer the last tracking step saw, and how many iterations in a
+    // row found no event and the pointer there.
+    std::optional<ClientPoint> last_pointer_;
+    int quiet_steps_ = 0;
     // How many placed blocks were in the track when it was last loaded or
     // saved; none once that state can no longer be reached by undo or redo.
     std::optional<std::size_t> saved_marks_ = 0;

@@ -86,7 +86,16 @@ public:
     // controls and pointer positions are the layout's grown by dpi / 96
     // (dpiscale.h). 96 where the window system scales by itself.
     virtual int window_dpi() { return 96; }
-    virtual void sleep_milliseconds(int milliseconds) = 0;
+    // Sleeps until the loop's step of this length ends: step_milliseconds
+    // after the previous step ended, so that the loop's work counts into
+    // the step (steppacing.h); a whole step after a wait or at the start.
+    virtual void sleep_step(int step_milliseconds) = 0;
+    // Blocks until the window system has something for this program (input,
+    // a close request, a repaint, a message from elsewhere); returns at once
+    // when something is already pending. Whatever arrived is polled as
+    // usual, one event per poll. The loop calls it when nothing can change
+    // without an event, so that an idle program does not wake the CPU.
+    virtual void wait_for_event() = 0;
 
     // Shows the question modally over the main window and returns the
     // button chosen; kCancel when the box cannot be shown.

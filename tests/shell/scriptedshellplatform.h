@@ -45,7 +45,7 @@ public:
     // The density the window reports; pointer positions are its pixels.
     int dpi = 96;
 
-    // What happened, in order: "poll", "sleep 5", "pointer", "open-dialog",
+    // What happened, in order: "poll", "sleep 5", "wait", "pointer", "open-dialog",
     // "save-dialog", "question", "text N", "show N", "window", "control N",
     // "font", "destroy".
     std::vector<std::string> calls;
@@ -155,9 +155,10 @@ public:
         return pointer_;
     }
     int window_dpi() override { return dpi; }
-    void sleep_milliseconds(int milliseconds) override {
+    void sleep_step(int milliseconds) override {
         calls.push_back("sleep " + std::to_string(milliseconds));
     }
+    void wait_for_event() override { calls.emplace_back("wait"); }
     shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override {
         calls.emplace_back("question");
         questions.push_back(question);

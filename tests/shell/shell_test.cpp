@@ -1,5 +1,5 @@
 // The shell against a scripted window system: start-up, the loop's order
-// of poll, sleep, dispatch and pointer tracking, loading, saving, hover
+// of poll, dispatch, pointer tracking and the pause, loading, saving, hover
 // and placement, and shutdown.
 #include "shell/shell.h"
 
@@ -161,7 +161,7 @@ TEST_F(ShellTest, ABufferThatCannotBeAllocatedEndsTheToolWithStatusOneAndAMessag
     EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "window"), 0);
 }
 
-TEST_F(ShellTest, EachIterationPollsSleepsDispatchesThenTracksThePointer) {
+TEST_F(ShellTest, EachIterationPollsDispatchesTracksThePointerThenSleeps) {
     start();
     platform.idle(kOffWindow);
     platform.chooser.answers.push_back("");
@@ -169,12 +169,81 @@ TEST_F(ShellTest, EachIterationPollsSleepsDispatchesThenTracksThePointer) {
     platform.control_event(kSaveButton, kTypeClick, kOffWindow);
     run_ticks();
     const std::vector<std::string> expected = {
-        "poll", "sleep 5", "pointer",                 // nothing pending
-        "poll", "sleep 5", "open-dialog", "pointer",  // load: cancelled, nothing said
-        "poll", "sleep 5", "text 8",      "pointer",  // save: no track to save
+        "poll", "pointer",     "sleep 5",             // nothing pending
+        "poll", "open-dialog", "pointer", "sleep 5",  // load: cancelled, nothing said
+        "poll", "text 8",      "pointer", "sleep 5",  // save: no track to save
     };
     EXPECT_EQ(platform.calls, expected);
     EXPECT_EQ(log_line(5), "Problem: kein Track geladen");
+}
+
+// The pause after each iteration: a 5 ms sleep while anything may change,
+// a wait for the window system once two iterations in a row found no event
+// and the pointer where it was.
+TEST_F(ShellTest, TheLoopWaitsForTheWindowSystemOnlyWhileNothingCanChange) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptedShellPlatform::Tick> ticks;
+        std::vector<std::string> pauses;
+    };
+    const PolledEvent none{};
+    const PolledEvent motion{0x8000};  // input that gave no event of its own
+    const PolledEvent click{kEventControl, kSaveButton, kTypeClick};
+    const std::vector<Case> cases = {
+        {"pointer outside the window",
+         {{none, kOffWindow}, {none, kOffWindow}, {none, kOffWindow}, {none, kOffWindow}},
+         {"sleep 5", "sleep 5", "wait", "wait"}},
+        {"pointer resting on the map",
+         {{none, at_pixel(100, 100)}, {none, at_pixel(100, 100)}, {none, at_pixel(100, 100)}},
+         {"sleep 5", "sleep 5", "wait"}},
+        {"pointer moving: tracked every 5 ms",
+         {{motion, at_pixel(100, 100)},
+          {motion, at_pixel(101, 100)},
+          {motion, at_pixel(102, 100)},
+          {none, at_pixel(103, 100)}},
+         {"sleep 5", "sleep 5", "sleep 5", "sleep 5"}},
+        {"input without a move is not quiet",
+         {{none, at_pixel(5, 5)},
+          {none, at_pixel(5, 5)},
+          {motion, at_pixel(5, 5)},
+          {none, at_pixel(5, 5)},
+          {none, at_pixel(5, 5)}},
+         {"sleep 5", "sleep 5", "sleep 5", "sleep 5", "wait"}},
+        {"an event starts the count again",
+         {{none, kOffWindow},
+          {none, kOffWindow},
+          {none, kOffWindow},
+          {click, kOffWindow},
+          {none, kOffWindow},
+          {none, kOffWindow}},
+         {"sleep 5", "sleep 5", "wait", "sleep 5", "sleep 5", "wait"}},
+        {"the pointer moved while the loop waited",
+         {{none, kOffWindow},
+          {none, kOffWindow},
+          {none, kOffWindow},
+          {none, at_pixel(7, 7)},
+          {none, at_pixel(7, 7)},
+          {none, at_pixel(7, 7)}},
+         {"sleep 5", "sleep 5", "wait", "sleep 5", "sleep 5", "wait"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedShellPlatform fresh;
+        std::ostringstream no_errors;
+        Shell loop{fresh, no_errors};
+        ASSERT_TRUE(loop.start()) << c.what;
+        fresh.ticks.assign(c.ticks.begin(), c.ticks.end());
+        fresh.take_calls();
+        while (!fresh.ticks.empty()) {
+            ASSERT_TRUE(loop.step()) << c.what;
+        }
+        std::vector<std::string> pauses;
+        for (const std::string& call : fresh.calls) {
+            if (call == "wait" || call.starts_with("sleep")) {
+                pauses.push_back(call);
+            }
+        }
+        EXPECT_EQ(pauses, c.pauses) << c.what;
+    }
 }
 
 TEST_F(ShellTest, TheCloseRequestEndsTheLoopAfterItsTrackingStepWithStatusZero) {
@@ -187,7 +256,7 @@ TEST_F(ShellTest, TheCloseRequestEndsTheLoopAfterItsTrackingStepWithStatusZero) 
     // The last iteration's pointer step runs, then the control lets go of
     // its image before the window goes.
     const std::vector<std::string> last(platform.calls.end() - 4, platform.calls.end());
-    EXPECT_EQ(last, std::vector<std::string>({"sleep 5", "pointer", "show 1", "destroy"}));
+    EXPECT_EQ(last, std::vector<std::string>({"poll", "pointer", "show 1", "destroy"}));
     EXPECT_EQ(platform.shown[kPreviewControl], nullptr);
 }
 

@@ -23,6 +23,7 @@
 #include "qtquestionbox.h"
 #include "shell/arrivalorder.h"
 #include "shell/eventqueue.h"
+#include "shell/steppacing.h"
 
 namespace rb::platform::qt {
 
@@ -94,9 +95,13 @@ public:
     InputPacer(const InputPacer&) = delete;
     InputPacer& operator=(const InputPacer&) = delete;
 
-    // True when the poll let an input through.
+    // True when the poll (or the wait before it) let an input through: an
+    // input the wait let through is this poll's one.
     bool poll() {
-        order_.begin_poll();
+        if (!let_through_while_waiting_) {
+            order_.begin_poll();
+        }
+        let_through_while_waiting_ = false;
         polling_ = true;
         order_.let_next_through();
         // Never waits: only what is already pending is processed.
@@ -104,7 +109,24 @@ public:
         polling_ = false;
         return order_.let_through();
     }
-    void forget() { order_.clear(); }
+    // Sleeps in Qt's event dispatcher until the window system or another
+    // thread has something for the program, and lets it through as a poll
+    // would: at most one input, the rest held for the polls. Returns at
+    // once when held input is waiting.
+    void wait() {
+        if (order_.waiting() || let_through_while_waiting_) {
+            return;
+        }
+        order_.begin_poll();
+        polling_ = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        polling_ = false;
+        let_through_while_waiting_ = order_.let_through();
+    }
+    void forget() {
+        order_.clear();
+        let_through_while_waiting_ = false;
+    }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
@@ -127,6 +149,7 @@ private:
     shell::ArrivalOrder& order_;
     bool polling_ = false;
     bool resending_ = false;
+    bool let_through_while_waiting_ = false;
 };
 
 }  // namespace
@@ -140,6 +163,8 @@ struct QtShellPlatform::Impl {
     QtPathChooser chooser;
     std::unique_ptr<FileAccess> files = make_native_files();
     InputPacer input{order};
+    // When the loop's last step ended; none after a wait.
+    std::optional<shell::StepClock::time_point> step_end;
 };
 
 QtShellPlatform::QtShellPlatform() : impl_(std::make_unique<Impl>()) {
@@ -243,8 +268,20 @@ shell::ClientPoint QtShellPlatform::pointer_position() {
     return point;
 }
 
-void QtShellPlatform::sleep_milliseconds(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+void QtShellPlatform::sleep_step(int step_milliseconds) {
+    // The widgets' repaints are queued as update requests; send them now, so
+    // that this step's tracking reaches the screen before the sleep and not
+    // after it, with the next poll. Input stays where it is, for the polls.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const shell::StepClock::time_point end = shell::next_step_end(
+        impl_->step_end, shell::StepClock::now(), std::chrono::milliseconds(step_milliseconds));
+    impl_->step_end = end;
+    std::this_thread::sleep_until(end);
+}
+
+void QtShellPlatform::wait_for_event() {
+    impl_->step_end.reset();
+    impl_->input.wait();
 }
 
 shell::UnsavedAnswer QtShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {

@@ -35,7 +35,8 @@ public:
                            const preview::PixelRect& changed) override;
     shell::PolledEvent poll_event() override;
     shell::ClientPoint pointer_position() override;
-    void sleep_milliseconds(int milliseconds) override;
+    void sleep_step(int step_milliseconds) override;
+    void wait_for_event() override;
     shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override;
     PathChooser& path_chooser() override;
     FileAccess& files() override;

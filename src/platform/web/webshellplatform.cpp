@@ -90,9 +90,6 @@ struct WebShellPlatform::Impl {
     std::optional<shell::Rect> preview_rect;
     shell::Rect client_area;
     shell::ClientPoint pointer;
-    // Whether the last poll found anything: with nothing, the sleep waits
-    // for the page's next input instead of taking turns.
-    bool last_poll_found = false;
     bool window_open = false;
     WebPathChooser chooser{pairing};
     WebFileAccess files;
@@ -241,10 +238,8 @@ shell::PolledEvent WebShellPlatform::poll_event() {
     impl_->take(input);
     const bool delivered = input.kind != InputKind::kNone;
     if (auto queued = impl_->events.pop()) {
-        impl_->last_poll_found = true;
         return *queued;
     }
-    impl_->last_poll_found = delivered;
     return delivered ? shell::PolledEvent{kInputTraffic} : shell::PolledEvent{};
 }
 
@@ -252,13 +247,16 @@ shell::ClientPoint WebShellPlatform::pointer_position() {
     return impl_->pointer;
 }
 
-void WebShellPlatform::sleep_milliseconds(int) {
-    // The browser's event loop paces the steps: a turn of it while input
-    // is coming, and while nothing is, a wait for the next input (nothing
-    // can change without one).
-    if (impl_->last_poll_found || !impl_->events.empty() || page_input_pending()) {
-        page_yield();
-    } else {
+void WebShellPlatform::sleep_step(int) {
+    // The browser's event loop paces the steps: one turn of it, so that the
+    // page paints and takes its input in between.
+    page_yield();
+}
+
+void WebShellPlatform::wait_for_event() {
+    // Nothing can change without the page's next input: the page sleeps
+    // until it comes, unless one is already there.
+    if (impl_->events.empty() && !page_input_pending()) {
         page_wait_for_input();
     }
 }

@@ -1,8 +1,8 @@
 // The shell's window system in a web page: the window as a fixed area of
 // the page (a canvas for the preview, HTML buttons, text elements), the
 // event queue fed one page input per poll in arrival order, the pointer
-// from the page's motions, sleeping as a turn of the browser's event loop
-// (or, with nothing to do, a wait for the page's next input), the
+// from the page's motions, a step's sleep as a turn of the browser's event
+// loop and the loop's wait as a wait for the page's next input, the
 // question as a modal element, the pickers and the page's files. The
 // waits return to the browser's event loop and resume here (Asyncify), so
 // the shell's loop runs unchanged and the page never blocks.
@@ -34,7 +34,8 @@ public:
                            const preview::PixelRect& changed) override;
     shell::PolledEvent poll_event() override;
     shell::ClientPoint pointer_position() override;
-    void sleep_milliseconds(int milliseconds) override;
+    void sleep_step(int step_milliseconds) override;
+    void wait_for_event() override;
     shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override;
     void set_unsaved_changes(bool unsaved) override;
     PathChooser& path_chooser() override;

@@ -30,14 +30,23 @@ bool input_older_than(DWORD time) {
 }  // namespace
 
 Win32ShellPlatform::Win32ShellPlatform(FileDialogCalls& dialogs)
-    : chooser_(dialogs), files_(make_native_files()) {
-    timer_period_set_ = timeBeginPeriod(kTimerPeriodMilliseconds) == TIMERR_NOERROR;
-}
+    : chooser_(dialogs), files_(make_native_files()) {}
 
 Win32ShellPlatform::~Win32ShellPlatform() {
     destroy_main_window();
+    release_timer_period();
+}
+
+void Win32ShellPlatform::hold_timer_period() {
+    if (!timer_period_set_) {
+        timer_period_set_ = timeBeginPeriod(kTimerPeriodMilliseconds) == TIMERR_NOERROR;
+    }
+}
+
+void Win32ShellPlatform::release_timer_period() {
     if (timer_period_set_) {
         timeEndPeriod(kTimerPeriodMilliseconds);
+        timer_period_set_ = false;
     }
 }
 
@@ -125,6 +134,7 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
 }
 
 shell::ClientPoint Win32ShellPlatform::pointer_position() {
+    pointer_seen_inside_ = false;
     const HWND window = main_window();
     POINT at{};
     RECT client{};
@@ -135,6 +145,7 @@ shell::ClientPoint Win32ShellPlatform::pointer_position() {
     if (at.x < 0 || at.y < 0 || at.x >= client.right || at.y >= client.bottom) {
         return {};
     }
+    pointer_seen_inside_ = true;
     return {static_cast<int>(at.x), static_cast<int>(at.y)};
 }
 
@@ -142,10 +153,43 @@ int Win32ShellPlatform::window_dpi() {
     return window_ ? window_->dpi() : 96;
 }
 
-void Win32ShellPlatform::sleep_milliseconds(int milliseconds) {
-    if (milliseconds > 0) {
-        Sleep(static_cast<DWORD>(milliseconds));
+void Win32ShellPlatform::sleep_step(int step_milliseconds) {
+    // A look at the queue that takes nothing from it: where the system
+    // composes windows lazily (Wine hands a window's drawing to X when a
+    // peek finds the queue empty), this step's paint reaches the screen now
+    // rather than after the sleep. Messages sent from elsewhere are handled
+    // inside it, as in the poll.
+    MSG pending{};
+    PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD);
+    // The system's timer runs at 1 ms only while the loop takes 5 ms
+    // steps, so that they are 5 ms, not the default tick's 15.6.
+    hold_timer_period();
+    const shell::StepClock::time_point now = shell::StepClock::now();
+    const shell::StepClock::time_point end =
+        shell::next_step_end(step_end_, now, std::chrono::milliseconds(step_milliseconds));
+    step_end_ = end;
+    // Sleep takes whole milliseconds and wakes at the timer's next tick
+    // after them: the nearest whole number, so that the steps keep to
+    // their grid on average.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - now).count();
+    Sleep(static_cast<DWORD>((left + 500) / 1000));
+}
+
+void Win32ShellPlatform::wait_for_event() {
+    step_end_.reset();
+    if (!held_posted_.empty()) {
+        return;  // held input is pending, out of the system's queue
     }
+    // Nothing to time while waiting: the whole system may tick slowly again.
+    release_timer_period();
+    // A pointer that jumps out of the client area tells the window nothing
+    // (a leave message would: TrackMouseEvent's, which under Wine wakes the
+    // program 25 times a second through a timer): while it was last seen
+    // inside, the wait ends after a second at the latest, and the loop
+    // looks again. Input already in the queue but seen by an earlier peek
+    // counts too.
+    const DWORD timeout = pointer_seen_inside_ ? kPointerInsideWaitMilliseconds : INFINITE;
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 shell::UnsavedAnswer Win32ShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {

@@ -16,8 +16,10 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "shell/shellplatform.h"
+#include "shell/steppacing.h"
 #include "win32eventqueue.h"
 #include "win32mainwindow.h"
 #include "win32pathchooser.h"
@@ -48,7 +50,8 @@ public:
     shell::PolledEvent poll_event() override;
     shell::ClientPoint pointer_position() override;
     int window_dpi() override;
-    void sleep_milliseconds(int milliseconds) override;
+    void sleep_step(int step_milliseconds) override;
+    void wait_for_event() override;
     shell::UnsavedAnswer ask_unsaved(const shell::UnsavedQuestion& question) override;
     PathChooser& path_chooser() override { return chooser_; }
     FileAccess& files() override { return *files_; }
@@ -59,11 +62,21 @@ public:
     HWND control(int number) const;
 
 private:
+    // The system timer's 1 ms period, held while the loop sleeps in steps.
+    void hold_timer_period();
+    void release_timer_period();
+
     EventQueue events_;
     std::unique_ptr<MainWindow> window_;
     Win32PathChooser chooser_;
     std::unique_ptr<FileAccess> files_;
     bool timer_period_set_ = false;
+    // When the loop's last step ended; none after a wait.
+    std::optional<shell::StepClock::time_point> step_end_;
+    // Whether the last pointer position asked for lay in the client area,
+    // and how long a wait lasts at most then.
+    bool pointer_seen_inside_ = false;
+    static constexpr DWORD kPointerInsideWaitMilliseconds = 1000;
     // Posted input (a close request, a drop) taken out ahead of older
     // input, in the order it was posted.
     std::deque<MSG> held_posted_;

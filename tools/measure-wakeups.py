@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Counts how often the idle desktop tool wakes the CPU, thread by thread,
+under Xvfb: a track loaded, first with the pointer outside the window, then
+with it resting over the map, SECONDS each (60 unless told).
+
+Usage: tools/measure-wakeups.py [BUILD_DIR] [SECONDS]
+       tools/measure-wakeups-wine.sh [WIN_BUILD_DIR] [SECONDS]   (under Wine)
+  RB_APP: another build's desktop tool to measure (an older one, say;
+          ringblocker.exe under Wine)
+
+Under Wine (--wine, as the wrapper calls it, with the wrapper's prefix and
+display) the tool's process is counted the same way, and the prefix's
+wineserver beside it, reported on its own.
+
+Wakeups are the times each thread of the process was switched out (perf's
+sched:sched_switch tracepoint, counted per thread: a thread that sleeps
+and wakes N times is switched out N times); CPU is each thread's run time
+from /proc/PID/task/TID/schedstat over the same interval, as a percentage
+of one core. Needs Xvfb, xdotool and perf (linux-perf); run as root for
+perf's tracepoints. The goal: at most 1 wakeup a second for the whole
+process and under 0.1 % of a core.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import desktop_e2e as e2e  # noqa: E402
+
+
+def threads(pid):
+    """Thread id -> name, for every thread of pid now."""
+    found = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                found[int(tid)] = f.read().strip()
+        except OSError:
+            pass
+    return found
+
+
+def run_times(pid):
+    """Thread id -> nanoseconds on a CPU so far."""
+    times = {}
+    for tid in threads(pid):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                times[tid] = int(f.read().split()[0])
+        except OSError:
+            pass
+    return times
+
+
+def measure(pid, seconds):
+    """Per thread: (name, wakeups a second, percent of a core)."""
+    names = threads(pid)
+    before, t0 = run_times(pid), time.monotonic()
+    done = subprocess.run(
+        ["perf", "stat", "--per-thread", "-x", ",", "-e", "sched:sched_switch",
+         "-p", str(pid), "--", "sleep", str(seconds)],
+        capture_output=True, text=True, check=True)
+    elapsed = time.monotonic() - t0
+    after = run_times(pid)
+    switches = {}
+    for line in done.stderr.splitlines():
+        fields = line.split(",")
+        # "NAME-TID,COUNT,,sched:sched_switch,..."
+        if len(fields) > 3 and "sched_switch" in fields[3] and "-" in fields[0]:
+            tid = int(fields[0].rsplit("-", 1)[1])
+            switches[tid] = int(fields[1]) if fields[1].isdigit() else 0
+    rows = []
+    for tid in sorted(set(names) | set(switches)):
+        cpu = 100.0 * (after.get(tid, 0) - before.get(tid, 0)) / 1e9 / elapsed
+        rows.append((f"{names.get(tid, '?')} ({tid})", switches.get(tid, 0) / seconds, cpu))
+    return rows
+
+
+def report(situation, rows, goal=True):
+    total_wakeups = sum(r[1] for r in rows)
+    total_cpu = sum(r[2] for r in rows)
+    print(f"{situation}:")
+    print(f"  {'thread':32} {'wakeups/s':>10} {'CPU % of a core':>16}")
+    for name, rate, cpu in rows:
+        print(f"  {name:32} {rate:10.2f} {cpu:16.4f}")
+    met = total_wakeups <= 1 and total_cpu < 0.1
+    verdict = f"   goal <= 1/s, < 0.1 %{'' if met else ' (missed)'}" if goal else ""
+    print(f"  {'whole process':32} {total_wakeups:10.2f} {total_cpu:16.4f}{verdict}")
+
+
+def wineserver_pid():
+    """The wineserver of this prefix (WINEPREFIX), or None."""
+    prefix = os.environ["WINEPREFIX"].encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/comm") as f:
+                if not f.read().strip().startswith("wineserver"):
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if b"WINEPREFIX=" + prefix in f.read().split(b"\0"):
+                    return int(entry)
+        except OSError:
+            pass
+    return None
+
+
+def client_origin_under_wine(wine, probe):
+    """The main window's client area origin on the screen, from the probe."""
+    def ask():
+        done = subprocess.run([wine, probe, e2e.TITLE], capture_output=True, text=True)
+        for line in done.stdout.splitlines():
+            if line.startswith("client "):
+                x, y = line.split()[1:3]
+                return int(x), int(y)
+        return None
+    return e2e.wait_for("the probe to find the window", ask)
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--wine"]
+    under_wine = "--wine" in sys.argv[1:]
+    default_build = os.path.join(ROOT, "build-win" if under_wine else "build")
+    build = os.path.abspath(args[0] if args else default_build)
+    seconds = int(args[1]) if len(args) > 1 else 60
+    workdir = tempfile.mkdtemp(prefix="ringblocker-wakeups-")
+    desktop = e2e.Desktop(workdir)
+    try:
+        track = os.path.join(workdir, "measure.trk")
+        shutil.copyfile(os.path.join(ROOT, "samples", "alpine.trk"), track)
+        if under_wine:
+            desktop.env = dict(os.environ)
+            wine = os.path.join(ROOT, "tools", "wine-run.sh")
+            app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker.exe")
+            desktop.app = subprocess.Popen([wine, app, "measure.trk"], cwd=workdir,
+                                           env=desktop.env, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            desktop.start_x()
+            app = os.environ.get("RB_APP") or os.path.join(build, "app", "ringblocker")
+            # The track from the command line: no dialog left behind.
+            desktop.start_app(app, workdir, track)
+        window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
+        if under_wine:
+            origin = client_origin_under_wine(
+                wine, os.path.join(build, "tests", "e2e", "win32probe.exe"))
+            pid = e2e.wait_for("the tool's process", lambda: tool_pid_under_wine(app))
+        else:
+            origin = (0, 0)
+            pid = desktop.app.pid
+        server = wineserver_pid() if under_wine else None
+        print(f"{time.strftime('%Y-%m-%d', time.gmtime())}, {seconds} s each, "
+              f"{app} (pid {pid})")
+        situations = [("pointer outside the window", (1900, 1500 if under_wine else 790)),
+                      ("pointer resting over the map", (origin[0] + 10 + 256,
+                                                        origin[1] + 10 + 256))]
+        for situation, (x, y) in situations:
+            desktop.move(x, y)
+            time.sleep(2)
+            if server:
+                # Both at once, over the same interval.
+                rows = {}
+                counter = threading.Thread(
+                    target=lambda: rows.update(server=measure(server, seconds)))
+                counter.start()
+                report(situation, measure(pid, seconds))
+                counter.join()
+                # Wine's own: not the tool's, so no goal.
+                report(situation + ": the prefix's wineserver", rows["server"], goal=False)
+            else:
+                report(situation, measure(pid, seconds))
+        desktop.send_close_request(window)
+        status = desktop.app.wait(timeout=20)
+        print(f"exit status {status}")
+        return 0
+    finally:
+        if desktop.app and desktop.app.poll() is None:
+            desktop.app.kill()
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def tool_pid_under_wine(app):
+    """The process running the tool's .exe (Wine names it after the file)."""
+    name = os.path.basename(app)[:15]
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/comm") as f:
+                if f.read().strip() != name:
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if b"WINEPREFIX=" + os.environ["WINEPREFIX"].encode() in f.read().split(b"\0"):
+                    return int(entry)
+        except OSError:
+            pass
+    return None
+
+
+if __name__ == "__main__":
+    sys.exit(main())
