@@ -17,10 +17,12 @@ area); --table FILE writes it there too. LogPixels is 96 again at the end.
 """
 
 import argparse
+import glob
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (Failure, image_pixel, placement_radius,  # noqa: E402
@@ -73,6 +75,41 @@ def check_scale(case, own, chosen, frame, work):
     return fits(chosen)
 
 
+def private_prefix(desktop):
+    """Runs this script's programs in a copy of the test prefix, with a Wine
+    server of its own: Wine keeps the size of the last virtual desktop made
+    as the display's mode in its prefix, and every later program of that
+    prefix would take it for its monitor (the desktop tool at 192 dpi then
+    chose 1.75 on the 2048 x 1600 test display). The copy's server folder
+    is named after its device and inode, as tools/wine-env.sh names it.
+    Gives the copy's folder and that name."""
+    folder = tempfile.mkdtemp(prefix="ringblocker-win-fit-prefix-")
+    prefix = os.path.join(folder, "prefix")
+    shutil.copytree(desktop.env["WINEPREFIX"], prefix, symlinks=True)
+    desktop.env["WINEPREFIX"] = prefix
+    status = os.stat(prefix)
+    return folder, f"server-{status.st_dev:x}-{status.st_ino:x}"
+
+
+def end_private_prefix(desktop, folder, server):
+    """Ends the copy's server (after the report: the tool's window lives
+    as long as it) and removes the copy and the server's folder (lock and
+    socket), which would outlive it in the temp folder."""
+    for flag in ("-k", "-w"):
+        subprocess.run(["wineserver", flag], env=desktop.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    temp = os.environ.get("TMPDIR", "/tmp")
+    for server_folder in glob.glob(os.path.join(temp, "wine-*", server)) + [
+            os.path.join("/tmp", f".wine-{os.getuid()}", server)]:
+        if os.path.isdir(server_folder):
+            shutil.rmtree(server_folder, ignore_errors=True)
+            try:
+                os.rmdir(os.path.dirname(server_folder))
+            except OSError:
+                pass  # other servers' folders are still in it
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", default="", help="a file for the table found")
@@ -81,6 +118,7 @@ def main():
         return 1
     args, workdir, desktop, wine = session
     rows = []
+    prefix, server = private_prefix(desktop)
 
     def run():
         track_path = os.path.join(workdir, "fit.trk")
@@ -189,7 +227,10 @@ def main():
         print("windows window fit: 1 passed, 0 failed")
         return 0
 
-    return run_reported(desktop, wine, "e2e-fit", workdir, args.keep, run)
+    try:
+        return run_reported(desktop, wine, "e2e-fit", workdir, args.keep, run)
+    finally:
+        end_private_prefix(desktop, prefix, server)
 
 
 if __name__ == "__main__":
