@@ -65,6 +65,9 @@ private:
     // The system timer's 1 ms period, held while the loop sleeps in steps.
     void hold_timer_period();
     void release_timer_period();
+    // Whether the pointer is still on the screen point where it was last
+    // seen in the client area.
+    bool pointer_rests_where_seen() const;
 
     EventQueue events_;
     std::unique_ptr<MainWindow> window_;
@@ -74,9 +77,12 @@ private:
     // When the loop's last step ended; none after a wait.
     std::optional<shell::StepClock::time_point> step_end_;
     // Whether the last pointer position asked for lay in the client area,
-    // and how long a wait lasts at most then.
+    // where it was on the screen then, and how often a wait looks whether
+    // it is still there: the longest a pointer that jumped out of the
+    // window still shows its disk.
     bool pointer_seen_inside_ = false;
-    static constexpr DWORD kPointerInsideWaitMilliseconds = 1000;
+    POINT pointer_seen_at_{};
+    static constexpr DWORD kPointerInsideWaitMilliseconds = 2000;
     // Posted input (a close request, a drop) taken out ahead of older
     // input, in the order it was posted.
     std::deque<MSG> held_posted_;

@@ -1,10 +1,11 @@
 // The event poll of the Win32 platform: buttons, the keyboard focus cycle,
-// Space, the close request in each of its forms, one event per poll, and
-// the polled pointer.
+// Space, the close request in each of its forms, one event per poll, the
+// polled pointer, and the wait for a pointer that jumps out of the window.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/win32/win32eventqueue.h"
@@ -266,6 +267,38 @@ TEST_F(EventPollTest, ThePointerIsFollowedAlsoWhileAnotherWindowIsOnTop) {
     move_to(at);
     EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{200, 200}));
     DestroyWindow(cover);
+}
+
+TEST_F(EventPollTest, AWaitWithThePointerLastSeenInsideEndsWhenThePointerJumpsOut) {
+    // A pointer put somewhere else need not tell the window it left (what
+    // the move sends here is taken before the wait): the wait has to see
+    // for itself that the pointer is no longer where the loop last saw it.
+    // Should it not, a message posted long after (ten times the longest the
+    // wait may take to look) ends it.
+    constexpr DWORD kRescueMilliseconds = 20000;
+    move_to(on_screen(main, 200, 200));
+    settle();
+    ASSERT_EQ(platform.pointer_position(), (shell::ClientPoint{200, 200}));
+    move_to(on_screen(main, 700, 750));
+    settle();
+    const HANDLE waited = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(waited, nullptr);
+    const DWORD waiter = GetCurrentThreadId();
+    bool rescued = false;
+    std::thread rescuer([&] {
+        if (WaitForSingleObject(waited, kRescueMilliseconds) == WAIT_TIMEOUT) {
+            rescued = true;
+            PostThreadMessageW(waiter, WM_NULL, 0, 0);
+        }
+    });
+    platform.wait_for_event();
+    SetEvent(waited);
+    rescuer.join();
+    CloseHandle(waited);
+    EXPECT_FALSE(rescued) << "the wait went on after the pointer had left the window, until a "
+                             "message was posted "
+                          << kRescueMilliseconds << " ms later";
+    EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{});
 }
 
 TEST(EventPollWithoutWindow, PollsNothingAndHasNoPointer) {
