@@ -8,8 +8,11 @@
 // hands out posted messages before queued input, so what the system posts
 // (a close request from a window manager's close box, under Wine; a drop)
 // waits until the input that arrived before it has been taken. Sleeping asks Windows for a 1 ms
-// timer period for the platform's whole life, so that 5 ms are about
-// 5 ms. Every operation runs on the thread that made the platform.
+// timer period while the loop takes its steps, so that 5 ms are about
+// 5 ms; the wait gives it back, and while the pointer rests in the client
+// area it looks every 2 s whether the pointer is still there (nothing
+// tells the window of a pointer that jumps out). Every operation runs on
+// the thread that made the platform.
 #pragma once
 
 #include <windows.h>
