@@ -47,9 +47,9 @@ OutputNames output_names(const std::vector<std::string>& inputs, std::string_vie
     return names;
 }
 
-bool write_output(FileAccess& files, const std::string& target, std::span<const std::uint8_t> bytes,
-                  std::string& err) {
-    const FileResult written = files.replace_file(target, bytes);
+namespace {
+
+bool report_written(const FileResult& written, const std::string& target, std::string& err) {
     if (written.in_place) {
         err += target + " saved, but " + written.error + '\n';
         return false;
@@ -59,6 +59,25 @@ bool write_output(FileAccess& files, const std::string& target, std::span<const 
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool write_output(FileAccess& files, const std::string& target, std::span<const std::uint8_t> bytes,
+                  std::string& err) {
+    return report_written(files.replace_file(target, bytes), target, err);
+}
+
+bool write_batch_output(FileAccess& files, const std::string& target,
+                        std::span<const std::uint8_t> bytes, std::string& err, bool& pending) {
+    const FileResult written = files.replace_in_batch(target, bytes);
+    pending = written.ok && written.folder_sync_pending;
+    return report_written(written, target, err);
+}
+
+std::string folder_sync_problem(const std::string& target, const std::string& error) {
+    return "Problem: " + target + " holds the new bytes, but " + error +
+           "; it may not survive a power cut\n";
 }
 
 }  // namespace rb::cli

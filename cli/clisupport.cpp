@@ -11,6 +11,7 @@
 
 #include "platform/nativefiles.h"
 #include "platform/standardstreams.h"
+#include "track/memoryfile.h"
 #include "track/messages.h"
 #include "track/tracklayout.h"
 #include "track/windowsnames.h"
@@ -21,20 +22,6 @@ namespace {
 
 // Standard input, read whole beforehand, as the one file of its name; every
 // other path goes to the real files.
-class StandardInputFile final : public ReadableFile {
-public:
-    explicit StandardInputFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    std::uint64_t length() override { return bytes_.size(); }
-    std::int64_t read_from_start(std::span<std::uint8_t> dest) override {
-        const std::size_t n = std::min(dest.size(), bytes_.size());
-        std::copy_n(bytes_.begin(), n, dest.begin());
-        return static_cast<std::int64_t>(n);
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-};
-
 class FilesWithStandardInput final : public FileAccess {
 public:
     FilesWithStandardInput(std::unique_ptr<FileAccess> files, std::vector<std::uint8_t> input)
@@ -44,7 +31,7 @@ public:
             return files_->open_for_reading(path);
         }
         OpenedFile opened;
-        opened.file = std::make_unique<StandardInputFile>(std::move(input_));
+        opened.file = std::make_unique<MemoryFile>(input_);
         return opened;
     }
     FileResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override {

@@ -10,6 +10,7 @@
 #include "platform/captiontext.h"
 #include "platform/nativefiles.h"
 #include "previewrender.h"
+#include "track/pathtext.h"
 
 namespace rb::cli {
 
@@ -22,7 +23,7 @@ struct PreviewWorker {
 };
 
 JobReport make_one(const PreviewBatch& batch, const std::string& target, std::size_t i,
-                   PreviewWorker& worker) {
+                   PreviewWorker& worker, bool& pending) {
     const std::string& track = batch.tracks[i];
     std::ostringstream problems;
     const std::optional<preview::Image> image = load_and_render(track, worker.text.get(), problems);
@@ -35,7 +36,7 @@ JobReport make_one(const PreviewBatch& batch, const std::string& target, std::si
         return {false, {}, "Problem: " + target + " not written: " + error + '\n'};
     }
     std::string messages;
-    const bool written = write_output(*worker.files, target, bytes, messages);
+    const bool written = write_batch_output(*worker.files, target, bytes, messages, pending);
     return {written, {}, named_messages(track, messages)};
 }
 
@@ -70,16 +71,46 @@ std::string prepare_preview_batch(PreviewBatch& batch,
 }
 
 int run_preview_batch(const PreviewBatch& batch, std::ostream& err) {
+    // The folder's leftovers are removed and its sync checked once, before
+    // the first file, and it is synced once after the last: a file counts
+    // as written only then, and a failed sync fails every file of it.
+    const std::unique_ptr<FileAccess> files = platform::make_native_files();
+    std::vector<std::string> names;
+    names.reserve(batch.targets.size());
+    for (const std::string& target : batch.targets) {
+        names.push_back(pathtext::file_part(target, files->path_style()));
+    }
+    const FileResult begun = files->begin_batch(batch.folder, names);
+    if (!begun.ok) {
+        for (const std::string& target : batch.targets) {
+            err << "Problem: " << target << " not written: " << begun.error << '\n';
+        }
+        return kExitRefused;
+    }
+    // One flag per job, each set only by the job's own worker.
+    std::vector<char> pending(batch.tracks.size(), 0);
     std::ostringstream no_output;
-    const bool all_ok = run_jobs(
+    bool all_ok = run_jobs(
         batch.tracks.size(), batch.jobs,
         [&] {
             auto worker = std::make_shared<PreviewWorker>();
-            return Job([&batch, worker](std::size_t i) {
-                return make_one(batch, batch.targets[i], i, *worker);
+            return Job([&batch, &pending, worker](std::size_t i) {
+                bool waiting = false;
+                JobReport report = make_one(batch, batch.targets[i], i, *worker, waiting);
+                pending[i] = waiting ? 1 : 0;
+                return report;
             });
         },
         no_output, err);
+    const FileResult synced = files->end_batch(batch.folder);
+    if (!synced.ok) {
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i] != 0) {
+                err << folder_sync_problem(batch.targets[i], synced.error);
+                all_ok = false;
+            }
+        }
+    }
     return all_ok ? kExitOk : kExitRefused;
 }
 

@@ -51,8 +51,9 @@ std::optional<int> parse_size(const std::optional<std::string>& text) {
 bool encode_thumbnail(const preview::Image& image, int size, std::vector<std::uint8_t>& bytes,
                       std::string& error) {
     const preview::ThumbnailImage thumbnail = preview::make_thumbnail(image, size);
-    preview::PngBytes png = preview::encode_png_pixels(
-        thumbnail.width, thumbnail.height, thumbnail.pixels, preview::PngChannels::rgba);
+    preview::PngBytes png =
+        preview::encode_png_pixels(thumbnail.width, thumbnail.height, thumbnail.pixels,
+                                   preview::PngChannels::rgba, preview::PngPacking::quick);
     bytes = std::move(png.bytes);
     error = std::move(png.error);
     return png.ok;

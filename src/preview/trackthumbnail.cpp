@@ -6,6 +6,7 @@
 
 #include "preview.h"
 #include "renderers.h"
+#include "track/memoryfile.h"
 #include "track/messagesink.h"
 #include "track/trackdocument.h"
 #include "track/tracklayout.h"
@@ -16,20 +17,6 @@ namespace {
 
 static_assert(kThumbnailReadLimit == layout::kMaxDocumentLength + 1);
 
-class BytesFile final : public ReadableFile {
-public:
-    explicit BytesFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::uint64_t length() override { return bytes_.size(); }
-    std::int64_t read_from_start(std::span<std::uint8_t> dest) override {
-        const std::size_t n = std::min(dest.size(), bytes_.size());
-        std::copy_n(bytes_.begin(), n, dest.begin());
-        return static_cast<std::int64_t>(n);
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
-
 // The bytes as the one file there is, under any name; nothing is written.
 class BytesAsFiles final : public FileAccess {
 public:
@@ -37,7 +24,7 @@ public:
         : bytes_(bytes), style_(style) {}
     OpenedFile open_for_reading(const std::string&) override {
         OpenedFile opened;
-        opened.file = std::make_unique<BytesFile>(bytes_);
+        opened.file = std::make_unique<MemoryFile>(bytes_);
         return opened;
     }
     FileResult replace_file(const std::string&, std::span<const std::uint8_t>) override {

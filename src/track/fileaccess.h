@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "pathstyle.h"
 
@@ -50,6 +51,9 @@ struct FileResult {
     // Ok, but the bytes went whole to someone who writes them out of our
     // sight (a browser's download): nothing says they reached a file.
     bool handed_over = false;
+    // Ok from replace_in_batch, and the file is durable only once
+    // end_batch succeeds.
+    bool folder_sync_pending = false;
 };
 
 // What replacing a file does with the target's access list and extended
@@ -76,6 +80,22 @@ public:
     // fails, the target already holds the new bytes and in_place says so).
     virtual FileResult replace_file(const std::string& path,
                                     std::span<const std::uint8_t> bytes) = 0;
+    // Many files into one folder, each replaced as replace_file does,
+    // where the system lets the folder's bookkeeping be done once for all:
+    // begin_batch (the folder and the files' names, before any of them),
+    // replace_in_batch for each (from any thread), end_batch after the
+    // last. A file whose result says folder_sync_pending is durable only
+    // when end_batch is ok; until then nothing may call it saved. Where the
+    // system has no such bookkeeping, replace_in_batch is replace_file.
+    virtual FileResult begin_batch(const std::string& /*folder*/,
+                                   const std::vector<std::string>& /*names*/) {
+        return {true, {}};
+    }
+    virtual FileResult replace_in_batch(const std::string& path,
+                                        std::span<const std::uint8_t> bytes) {
+        return replace_file(path, bytes);
+    }
+    virtual FileResult end_batch(const std::string& /*folder*/) { return {true, {}}; }
     // The rule for the replacements from now on; kKeep until set. Where
     // the system has no such attributes, nothing changes.
     virtual void set_target_attributes(TargetAttributes) {}

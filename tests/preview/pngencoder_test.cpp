@@ -63,38 +63,42 @@ std::vector<std::uint32_t> varied(int width, int height) {
     return pixels;
 }
 
-TEST(PngEncoder, ReadsBackToTheExactPixelsForEveryShapeAndBothChannelSets) {
+TEST(PngEncoder, ReadsBackToTheExactPixelsForEveryShapeChannelSetAndPacking) {
     struct Case {
         int width, height;
     };
     for (const Case c : {Case{512, 560}, Case{1, 1}, Case{3, 7}, Case{1000, 2}, Case{2, 300}}) {
         const std::vector<std::uint32_t> pixels = varied(c.width, c.height);
         for (const PngChannels channels : {PngChannels::rgb, PngChannels::rgba}) {
-            const bool alpha = channels == PngChannels::rgba;
-            const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) +
-                                     (alpha ? " RGBA" : " RGB");
-            const PngBytes png = encode_png_pixels(c.width, c.height, pixels, channels);
-            ASSERT_TRUE(png.ok) << what << ": " << png.error;
-            // The file begins with the signature and the header chunk, and
-            // ends with its end chunk.
-            ASSERT_GT(png.bytes.size(), 33u) << what;
-            EXPECT_EQ(std::vector<std::uint8_t>(png.bytes.begin(), png.bytes.begin() + 8),
-                      (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
-                << what;
-            EXPECT_EQ(png.bytes[24], 8) << what;
-            EXPECT_EQ(png.bytes[25], alpha ? 6 : 2) << what;
-            EXPECT_EQ(std::vector<std::uint8_t>(png.bytes.end() - 8, png.bytes.end()),
-                      (std::vector<std::uint8_t>{'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}))
-                << what;
-            const Decoded d = decode(png.bytes);
-            ASSERT_TRUE(d.ok) << what << ": " << d.error;
-            EXPECT_EQ(d.width, c.width) << what;
-            EXPECT_EQ(d.height, c.height) << what;
-            EXPECT_EQ(d.colour_type, alpha ? 6 : 2) << what;
-            ASSERT_EQ(d.pixels.size(), pixels.size()) << what;
-            for (std::size_t i = 0; i < pixels.size(); ++i) {
-                const std::uint32_t want = alpha ? pixels[i] : (pixels[i] | 0xFF000000U);
-                ASSERT_EQ(d.pixels[i], want) << what << ", pixel " << i;
+            for (const PngPacking packing : {PngPacking::compact, PngPacking::quick}) {
+                const bool alpha = channels == PngChannels::rgba;
+                const std::string what = std::to_string(c.width) + " x " +
+                                         std::to_string(c.height) + (alpha ? " RGBA" : " RGB") +
+                                         (packing == PngPacking::quick ? ", quick" : ", compact");
+                const PngBytes png =
+                    encode_png_pixels(c.width, c.height, pixels, channels, packing);
+                ASSERT_TRUE(png.ok) << what << ": " << png.error;
+                // The file begins with the signature and the header chunk, and
+                // ends with its end chunk.
+                ASSERT_GT(png.bytes.size(), 33u) << what;
+                EXPECT_EQ(std::vector<std::uint8_t>(png.bytes.begin(), png.bytes.begin() + 8),
+                          (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
+                    << what;
+                EXPECT_EQ(png.bytes[24], 8) << what;
+                EXPECT_EQ(png.bytes[25], alpha ? 6 : 2) << what;
+                EXPECT_EQ(std::vector<std::uint8_t>(png.bytes.end() - 8, png.bytes.end()),
+                          (std::vector<std::uint8_t>{'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}))
+                    << what;
+                const Decoded d = decode(png.bytes);
+                ASSERT_TRUE(d.ok) << what << ": " << d.error;
+                EXPECT_EQ(d.width, c.width) << what;
+                EXPECT_EQ(d.height, c.height) << what;
+                EXPECT_EQ(d.colour_type, alpha ? 6 : 2) << what;
+                ASSERT_EQ(d.pixels.size(), pixels.size()) << what;
+                for (std::size_t i = 0; i < pixels.size(); ++i) {
+                    const std::uint32_t want = alpha ? pixels[i] : (pixels[i] | 0xFF000000U);
+                    ASSERT_EQ(d.pixels[i], want) << what << ", pixel " << i;
+                }
             }
         }
     }

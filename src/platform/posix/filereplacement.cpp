@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "fileattributes.h"
 #include "posixfileaccess.h"
@@ -130,6 +132,35 @@ pid_t temp_owner(std::string_view name, std::uint32_t target_hash) {
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
+// Removes the temporary files that killed saves of the targets of these
+// name hashes left in the folder: one read of the folder for all of them.
+// A leftover costs room, not correctness: nothing here stops a save.
+void remove_leftovers_of(SystemCalls& calls, int folder, const std::vector<std::uint32_t>& hashes) {
+    std::vector<std::string> names;
+    if (calls.read_folder(folder, names) != 0) {
+        return;
+    }
+    for (const std::string& name : names) {
+        pid_t owner = 0;
+        for (const std::uint32_t hash : hashes) {
+            owner = temp_owner(name, hash);
+            if (owner != 0) {
+                break;
+            }
+        }
+        // Only a process that is gone for sure: one of another user's
+        // answers EPERM, and is alive.
+        if (owner == 0 || calls.kill(owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat status {};
+        if (calls.fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            calls.unlinkat(folder, name.c_str(), 0);
+        }
+    }
+}
+
 // The same file as far as stat can tell. The number alone is not enough: a
 // file system gives a freed number to the next new file, so a link made
 // right after the file was deleted can carry it; its type and owner tell.
@@ -216,8 +247,9 @@ bool Folder::open(std::string_view path) {
 // road out.
 class Replacement {
 public:
-    Replacement(SystemCalls& calls, std::span<const std::uint8_t> bytes, TargetAttributes rule)
-        : calls_(calls), bytes_(bytes), rule_(rule), folder_(calls) {}
+    Replacement(SystemCalls& calls, std::span<const std::uint8_t> bytes, TargetAttributes rule,
+                FolderSync sync)
+        : calls_(calls), bytes_(bytes), rule_(rule), sync_(sync), folder_(calls) {}
     ~Replacement() { close_file(); }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -253,10 +285,17 @@ private:
     SystemCalls& calls_;
     std::span<const std::uint8_t> bytes_;
     TargetAttributes rule_;
+    FolderSync sync_;
+    // Whether this replacement leaves the folder's leftovers and syncs to
+    // the batch: only when the file is in the folder the path names (a
+    // link may lead to another folder, which the batch does not sync).
+    bool deferred_ = false;
     bool attributes_left_ = false;
     Folder folder_;
     std::string name_;
     bool exists_ = false;
+    // The path's last name was a link, so the file is in another folder.
+    bool through_link_ = false;
     struct stat old_ {};
     // What the system found at the end of the first link, if anything.
     bool followed_ = false;
@@ -346,6 +385,7 @@ bool Replacement::find_target(const std::string& path, std::string& reason) {
             return false;
         }
         text.resize(static_cast<std::size_t>(length));
+        through_link_ = true;
         // A relative link is read from the folder the link is in, which
         // stays open for it; an absolute one from the root.
         rest = text;
@@ -375,7 +415,10 @@ FileResult Replacement::run(const std::string& path) {
     if (exists_ && calls_.faccessat(folder_.fd(), name_.c_str(), W_OK, 0) != 0) {
         return {false, system_reason(errno)};
     }
-    remove_leftovers();
+    deferred_ = sync_ == FolderSync::kByTheBatch && !through_link_;
+    if (!deferred_) {
+        remove_leftovers();
+    }
     if (!open_temp(exists_ ? kPrivateMode : kNewFileMode)) {
         return {false, failed(savesteps::kMaking, errno)};
     }
@@ -399,8 +442,9 @@ FileResult Replacement::run(const std::string& path) {
         return abandon(failed(savesteps::kWriting, errno));
     }
     // The temporary file's name made durable while the old file is still
-    // there: a folder that cannot be synced fails here, with no harm done.
-    if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
+    // there: a folder that cannot be synced fails here, with no harm done
+    // (a batch checked that once, before its first file).
+    if (!deferred_ && calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
         return abandon(failed(savesteps::kSyncingFolder, errno));
     }
     // The folder must still be where the path said: else the file would
@@ -413,8 +457,8 @@ FileResult Replacement::run(const std::string& path) {
         return committed;
     }
     // EINVAL: the folder's file system cannot sync folders; nothing more
-    // can be done there.
-    if (calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
+    // can be done there. A batch syncs the folder once, after its last file.
+    if (!deferred_ && calls_.fsync(folder_.fd()) != 0 && errno != EINVAL) {
         return {false, failed(savesteps::kSyncingFolder, errno), true};
     }
     // Moved in the moment of the rename: the file is saved, but not at the
@@ -425,7 +469,9 @@ FileResult Replacement::run(const std::string& path) {
         }
         return {false, reason, true};  // in place, as far as can be told
     }
-    return {true, {}, false, attributes_left_};
+    FileResult done{true, {}, false, attributes_left_};
+    done.folder_sync_pending = deferred_;
+    return done;
 }
 
 bool Replacement::named_folder_in_place(std::string& reason) {
@@ -490,25 +536,7 @@ bool Replacement::keep_metadata(std::string& reason) {
 }
 
 void Replacement::remove_leftovers() {
-    // A leftover costs room, not correctness: nothing here stops a save.
-    std::vector<std::string> names;
-    if (calls_.read_folder(folder_.fd(), names) != 0) {
-        return;
-    }
-    const std::uint32_t hash = name_hash(name_);
-    for (const std::string& name : names) {
-        const pid_t owner = temp_owner(name, hash);
-        // Only a process that is gone for sure: one of another user's
-        // answers EPERM, and is alive.
-        if (owner == 0 || calls_.kill(owner, 0) == 0 || errno != ESRCH) {
-            continue;
-        }
-        struct stat status {};
-        if (calls_.fstatat(folder_.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode)) {
-            calls_.unlinkat(folder_.fd(), name.c_str(), 0);
-        }
-    }
+    remove_leftovers_of(calls_, folder_.fd(), {name_hash(name_)});
 }
 
 FileResult Replacement::commit() {
@@ -672,9 +700,43 @@ int Replacement::close_file() {
 }  // namespace
 
 FileResult replace_file_safely(SystemCalls& calls, const std::string& path,
-                               std::span<const std::uint8_t> bytes, TargetAttributes attributes) {
-    Replacement replacement(calls, bytes, attributes);
+                               std::span<const std::uint8_t> bytes, TargetAttributes attributes,
+                               FolderSync sync) {
+    Replacement replacement(calls, bytes, attributes, sync);
     return replacement.run(path);
+}
+
+FileResult prepare_folder_for_batch(SystemCalls& calls, const std::string& folder,
+                                    const std::vector<std::string>& names) {
+    Folder opened(calls);
+    if (!opened.open(folder)) {
+        return {false, system_reason(errno)};
+    }
+    std::vector<std::uint32_t> hashes;
+    hashes.reserve(names.size());
+    for (const std::string& name : names) {
+        hashes.push_back(name_hash(name));
+    }
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    remove_leftovers_of(calls, opened.fd(), hashes);
+    // A folder that cannot be synced fails the batch here, before any file
+    // of it is replaced.
+    if (calls.fsync(opened.fd()) != 0 && errno != EINVAL) {
+        return {false, failed(savesteps::kSyncingFolder, errno)};
+    }
+    return {true, {}};
+}
+
+FileResult sync_batch_folder(SystemCalls& calls, const std::string& folder) {
+    Folder opened(calls);
+    if (!opened.open(folder)) {
+        return {false, failed(savesteps::kSyncingFolder, errno)};
+    }
+    if (calls.fsync(opened.fd()) != 0 && errno != EINVAL) {
+        return {false, failed(savesteps::kSyncingFolder, errno)};
+    }
+    return {true, {}};
 }
 
 }  // namespace rb::platform::posix

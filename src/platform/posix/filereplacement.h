@@ -14,19 +14,38 @@
 // files that killed saves of the same target left are removed. Any
 // failure before the swap removes the temporary file and leaves the target
 // as it was. Never throws.
+//
+// Many files into one folder: prepare_folder_for_batch removes what killed
+// saves of all of them left there with one read of the folder and checks
+// that the folder can be synced; each replacement with FolderSync::kByTheBatch
+// then does all of the above but those two steps (ok with
+// folder_sync_pending set: the file holds the new bytes, but its name is
+// not yet sure to survive a power cut); sync_batch_folder, once after the
+// last of them, makes every one durable, and its failure fails them all.
+// A replacement through a link to another folder does its own steps.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "systemcalls.h"
 #include "track/fileaccess.h"
 
 namespace rb::platform::posix {
 
+enum class FolderSync { kEachFile, kByTheBatch };
+
 FileResult replace_file_safely(SystemCalls& calls, const std::string& path,
                                std::span<const std::uint8_t> bytes,
-                               TargetAttributes attributes = TargetAttributes::kKeep);
+                               TargetAttributes attributes = TargetAttributes::kKeep,
+                               FolderSync sync = FolderSync::kEachFile);
+
+// Before a batch into folder of files of these names (without folders).
+FileResult prepare_folder_for_batch(SystemCalls& calls, const std::string& folder,
+                                    const std::vector<std::string>& names);
+// After the batch: not ok (with the reason) when the folder's sync failed.
+FileResult sync_batch_folder(SystemCalls& calls, const std::string& folder);
 
 }  // namespace rb::platform::posix

@@ -120,6 +120,20 @@ FileResult PosixFileAccess::replace_file(const std::string& path,
     return replace_file_safely(calls_, path, bytes, attributes_);
 }
 
+FileResult PosixFileAccess::begin_batch(const std::string& folder,
+                                        const std::vector<std::string>& names) {
+    return prepare_folder_for_batch(calls_, folder, names);
+}
+
+FileResult PosixFileAccess::replace_in_batch(const std::string& path,
+                                             std::span<const std::uint8_t> bytes) {
+    return replace_file_safely(calls_, path, bytes, attributes_, FolderSync::kByTheBatch);
+}
+
+FileResult PosixFileAccess::end_batch(const std::string& folder) {
+    return sync_batch_folder(calls_, folder);
+}
+
 }  // namespace rb::platform::posix
 
 namespace rb::platform {

@@ -25,6 +25,11 @@ public:
 
     OpenedFile open_for_reading(const std::string& path) override;
     FileResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    FileResult begin_batch(const std::string& folder,
+                           const std::vector<std::string>& names) override;
+    FileResult replace_in_batch(const std::string& path,
+                                std::span<const std::uint8_t> bytes) override;
+    FileResult end_batch(const std::string& folder) override;
     void set_target_attributes(TargetAttributes rule) override { attributes_ = rule; }
     PathStyle path_style() const override { return PathStyle::kPosix; }
 
