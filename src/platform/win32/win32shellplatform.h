@@ -10,7 +10,7 @@
 // waits until the input that arrived before it has been taken. Sleeping asks Windows for a 1 ms
 // timer period while the loop takes its steps, so that 5 ms are about
 // 5 ms; the wait gives it back, and while the pointer rests in the client
-// area it looks every 2 s whether the pointer is still there (nothing
+// area it looks every second whether the pointer is still there (nothing
 // tells the window of a pointer that jumps out). Every operation runs on
 // the thread that made the platform.
 #pragma once
@@ -85,7 +85,7 @@ private:
     // window still shows its disk.
     bool pointer_seen_inside_ = false;
     POINT pointer_seen_at_{};
-    static constexpr DWORD kPointerInsideWaitMilliseconds = 2000;
+    static constexpr DWORD kPointerInsideWaitMilliseconds = 1000;
     // Posted input (a close request, a drop) taken out ahead of older
     // input, in the order it was posted.
     std::deque<MSG> held_posted_;

@@ -273,7 +273,7 @@ TEST_F(EventPollTest, AWaitWithThePointerLastSeenInsideEndsWhenThePointerJumpsOu
     // A pointer put somewhere else need not tell the window it left (what
     // the move sends here is taken before the wait): the wait has to see
     // for itself that the pointer is no longer where the loop last saw it.
-    // Should it not, a message posted long after (ten times the longest the
+    // Should it not, a message posted long after (twenty times the longest the
     // wait may take to look) ends it.
     constexpr DWORD kRescueMilliseconds = 20000;
     move_to(on_screen(main, 200, 200));
