@@ -123,6 +123,9 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
         held_posted_.push_back(msg);
         return {traffic_event_number(msg.message)};
     }
+    if (window_) {
+        window_->pointer().take(msg, window_->window());
+    }
     if (!window_ || !window_->translate_accelerator(msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -136,11 +139,21 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
 shell::ClientPoint Win32ShellPlatform::pointer_position() {
     pointer_seen_inside_ = false;
     const HWND window = main_window();
-    POINT at{};
-    RECT client{};
-    if (!window || !GetCursorPos(&at)) {
+    if (!window) {
         return {};
     }
+    // The poll has just taken the window's messages: a motion or press
+    // since the last answer says where the pointer is, and spares asking
+    // the system (under Wine a round trip to its server and to X). With
+    // none, the pointer may have left or lie under another window that
+    // covers ours: ask.
+    POINT at{};
+    if (const std::optional<POINT> said = window_->pointer().answer()) {
+        at = *said;
+    } else if (!GetCursorPos(&at)) {
+        return {};
+    }
+    RECT client{};
     const POINT on_screen = at;
     if (!ScreenToClient(window, &at) || !GetClientRect(window, &client)) {
         return {};

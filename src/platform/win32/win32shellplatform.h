@@ -1,18 +1,19 @@
 // The shell's window system over Win32: the main window and its controls,
-// the event poll, the polled pointer, sleeping, the caption font, the file
-// dialogs and real files. The poll never waits: it hands out an event the
-// window procedures queued earlier, or takes one message with
-// PeekMessageW, lets the accelerator table turn Tab and Shift+Tab into
-// focus moves or translates and dispatches it, and reports what that
-// produced (at most one event per poll). Input keeps its order: a peek
-// hands out posted messages before queued input, so what the system posts
-// (a close request from a window manager's close box, under Wine; a drop)
-// waits until the input that arrived before it has been taken. Sleeping asks Windows for a 1 ms
-// timer period while the loop takes its steps, so that 5 ms are about
-// 5 ms; the wait gives it back, and while the pointer rests in the client
-// area it looks every second whether the pointer is still there (nothing
-// tells the window of a pointer that jumps out). Every operation runs on
-// the thread that made the platform.
+// the event poll, the pointer (where the window's last mouse message said,
+// when one came since the last question; else asked of the system),
+// sleeping, the caption font, the file dialogs and real files. The poll
+// never waits: it hands out an event the window procedures queued earlier,
+// or takes one message with PeekMessageW, lets the accelerator table turn
+// Tab and Shift+Tab into focus moves or translates and dispatches it, and
+// reports what that produced (at most one event per poll). Input keeps its
+// order: a peek hands out posted messages before queued input, so what the
+// system posts (a close request from a window manager's close box, under
+// Wine; a drop) waits until the input that arrived before it has been
+// taken. Sleeping asks Windows for a 1 ms timer period while the loop takes
+// its steps, so that 5 ms are about 5 ms; the wait gives it back, and while
+// the pointer rests in the client area it looks every second whether the
+// pointer is still there (nothing tells the window of a pointer that jumps
+// out). Every operation runs on the thread that made the platform.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,7 @@
 // The event poll of the Win32 platform: buttons, the keyboard focus cycle,
 // Space, the close request in each of its forms, one event per poll, the
-// polled pointer, and the wait for a pointer that jumps out of the window.
+// pointer from the mouse messages or asked of the system, and the wait for a
+// pointer that jumps out of the window.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "platform/win32/win32eventqueue.h"
 #include "platform/win32/win32mainwindow.h"
+#include "shell/dpiscale.h"
 #include "shell/shellevents.h"
 #include "shell/windowlayout.h"
 #include "win32windowfixture.h"
@@ -267,6 +269,130 @@ TEST_F(EventPollTest, ThePointerIsFollowedAlsoWhileAnotherWindowIsOnTop) {
     move_to(at);
     EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{200, 200}));
     DestroyWindow(cover);
+}
+
+// Where a control's layout rectangle lies in the main window's client area.
+shell::Rect placed(int control, int dpi) {
+    for (const shell::ControlSpec& spec : shell::kControls) {
+        if (spec.number == control) {
+            return shell::scaled_rect(spec.rect, dpi);
+        }
+    }
+    ADD_FAILURE() << "no control " << control;
+    return {};
+}
+
+TEST_F(EventPollTest, ThePointerIsWhereTheLastMouseMessageSaidNotWhereTheSystemsIs) {
+    const int dpi = platform.window_dpi();
+    const shell::Rect preview = placed(shell::kPreviewControl, dpi);
+    const shell::Rect load = placed(shell::kLoadButton, dpi);
+    struct Case {
+        const char* what;
+        HWND to;
+        UINT message;
+        int x;
+        int y;
+        shell::ClientPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {"a move over the window itself", main, WM_MOUSEMOVE, 30, 5, {30, 5}},
+        {"a move over the preview, in its own coordinates",
+         control(shell::kPreviewControl),
+         WM_MOUSEMOVE,
+         25,
+         12,
+         {preview.x + 25, preview.y + 12}},
+        {"a press on the preview",
+         control(shell::kPreviewControl),
+         WM_RBUTTONDOWN,
+         300,
+         200,
+         {preview.x + 300, preview.y + 200}},
+        // The press made the preview hold the pointer; the release ends
+        // the hold, and with it what the messages said.
+        {"a release on the preview",
+         control(shell::kPreviewControl),
+         WM_RBUTTONUP,
+         301,
+         201,
+         {-1, -1}},
+        {"a move over a button",
+         control(shell::kLoadButton),
+         WM_MOUSEMOVE,
+         3,
+         4,
+         {load.x + 3, load.y + 4}},
+        // Signed: read as unsigned, -5 would lie far outside.
+        {"left of the preview, held",
+         control(shell::kPreviewControl),
+         WM_MOUSEMOVE,
+         -5,
+         30,
+         {preview.x - 5, preview.y + 30}},
+        {"right of the window, held",
+         control(shell::kPreviewControl),
+         WM_MOUSEMOVE,
+         600,
+         30,
+         {-1, -1}},
+        {"above the window, held",
+         control(shell::kPreviewControl),
+         WM_MOUSEMOVE,
+         30,
+         -preview.y - 1,
+         {-1, -1}},
+    };
+    // Whatever the move outside told is taken and answered, so that only
+    // what the cases send says anything.
+    move_to(on_screen(main, 700, 750));
+    settle();
+    ASSERT_EQ(platform.pointer_position(), shell::ClientPoint{}) << "the real pointer is outside";
+    for (const Case& c : cases) {
+        // Posted, as the system's input comes, while the real pointer
+        // stays outside the window.
+        PostMessageW(c.to, c.message, 0, MAKELPARAM(c.x, c.y));
+        settle();
+        EXPECT_EQ(platform.pointer_position(), c.expected) << c.what;
+        EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{})
+            << c.what << ", then nothing: the system's pointer, outside";
+    }
+}
+
+TEST_F(EventPollTest, WhatTheMouseMessagesSaidIsForgottenWhenTheWindowStopsGettingThem) {
+    const HWND preview = control(shell::kPreviewControl);
+    struct Case {
+        const char* what;
+        void (*before)(HWND window, HWND image);  // before the message is taken
+        void (*after)(HWND window, HWND image);   // after it, before the question
+    };
+    const std::vector<Case> cases = {
+        {"a modal dialog disables the window", [](HWND, HWND) {},
+         [](HWND window, HWND) {
+             EnableWindow(window, FALSE);
+             EnableWindow(window, TRUE);
+         }},
+        {"the window is hidden", [](HWND, HWND) {},
+         [](HWND window, HWND) {
+             ShowWindow(window, SW_HIDE);
+             ShowWindow(window, SW_SHOW);
+         }},
+        {"the preview's hold on the pointer ends", [](HWND, HWND image) { SetCapture(image); },
+         [](HWND, HWND) { ReleaseCapture(); }},
+    };
+    // Whatever the move outside told is taken and answered, so that only
+    // what the cases send says anything.
+    move_to(on_screen(main, 700, 750));
+    settle();
+    ASSERT_EQ(platform.pointer_position(), shell::ClientPoint{}) << "the real pointer is outside";
+    for (const Case& c : cases) {
+        c.before(main, preview);
+        PostMessageW(preview, WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));
+        settle();
+        c.after(main, preview);
+        settle();
+        EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{})
+            << c.what << ": the system's pointer, outside, not the move before it";
+    }
 }
 
 TEST_F(EventPollTest, AWaitWithThePointerLastSeenInsideEndsWhenThePointerJumpsOut) {
