@@ -120,8 +120,8 @@ def start_under_wine(desktop, build, workdir):
                                    stderr=subprocess.DEVNULL)
     window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
     origin = wakeups.client_origin_under_wine(
-        wine, os.path.join(build, "tests", "e2e", "win32probe.exe"))
-    pid = e2e.wait_for("the tool's process", lambda: wakeups.tool_pid_under_wine(app))
+        wine, os.path.join(build, "tests", "e2e", "win32probe.exe"), e2e.TITLE)
+    pid = e2e.wait_for("the tool's process", lambda: wakeups.process_under_wine(app))
     return window, pid, origin
 
 

@@ -29,6 +29,7 @@ process and under 0.1 % of a core.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -150,6 +151,69 @@ def process_under_wine(exe):
     return None
 
 
+# Core X requests by opcode, for the breakdown of a look.
+X_REQUESTS = {38: "QueryPointer", 40: "TranslateCoordinates", 43: "GetInputFocus"}
+
+
+def strace_breakdown(pid, seconds=3.5):
+    """What the process does from one wake to its next wait, from strace:
+    the requests it sends, in order, each a blocking round trip. Wine's
+    server requests go down a pipe (the request number is the first word of
+    the header), X's down a socket (the opcode is the first byte). The lines
+    are grouped where the process slept for more than half a second; the
+    first whole group is returned, as (what, detail) pairs, with how many of
+    the whole groups were the same, and how many there were; None when
+    strace saw no whole group."""
+    done = subprocess.run(
+        ["timeout", "-s", "INT", str(seconds), "strace", "-f", "-tt", "-y", "-xx", "-s", "8",
+         "-e", "trace=read,write,writev,recvmsg,poll", "-p", str(pid)],
+        capture_output=True, text=True)
+    groups, group, last = [], [], None
+    line_shape = re.compile(
+        r"^(?:\[pid +\d+\] |\d+ +)?(\d+):(\d+):([\d.]+) (\w+)\((\d+)<([^>]*)>, (.*)$")
+
+    def unhex(text):
+        # -xx writes everything in hex, the descriptor's name too.
+        return bytes(int(b, 16) for b in text.split("\\x")[1:])
+
+    for line in done.stderr.splitlines():
+        found = line_shape.match(line)
+        if not found:
+            continue
+        h, m, sec, call, _, target, rest = found.groups()
+        at = int(h) * 3600 + int(m) * 60 + float(sec)
+        if last is not None and at - last > 0.5:
+            groups.append(group)
+            group = []
+        last = at
+        data = re.match(r'\[?\{?(?:iov_base=)?"((?:\\x[0-9a-f]{2})+)', rest)
+        if call not in ("write", "writev") or not data:
+            continue
+        raw = unhex(data.group(1))
+        if unhex(target).startswith(b"pipe:") and len(raw) >= 4:
+            number = int.from_bytes(raw[:4], "little")
+            group.append(("wineserver request", f"{number} (0x{number:x})"))
+        elif len(raw) >= 1:
+            group.append(("X request", f"{raw[0]} ({X_REQUESTS.get(raw[0], '?')})"))
+    groups.append(group)
+    # The first and last groups may be cut by strace's start and end.
+    whole = groups[1:-1]
+    if not whole:
+        return None
+    return whole[0], sum(g == whole[0] for g in whole), len(whole)
+
+
+def report_breakdown(name, breakdown):
+    if breakdown is None:
+        print(f"{name}: no whole look seen by strace")
+        return
+    requests, alike, looks = breakdown
+    print(f"{name}, one wake (strace; {alike} of {looks} whole wakes seen alike): the wake "
+          f"itself, then {len(requests)} blocking round trips:")
+    for what, detail in requests:
+        print(f"    {what} {detail}")
+
+
 class Subject:
     """A program measured: how it is started, its window's title, and where
     on its client area the pointer rests (the map's centre for the tool)."""
@@ -216,6 +280,8 @@ def measure_subject(desktop, subject, workdir, seconds, wine, build):
             report(f"{subject.name}, {situation}: the prefix's wineserver", rows["server"],
                    goal=False)
         results[situation] = (rows["own"], rows.get("server"))
+        if wine and situation.startswith("pointer resting"):
+            report_breakdown(subject.name, strace_breakdown(pid))
     desktop.send_close_request(window)
     status = desktop.app.wait(timeout=20)
     print(f"{subject.name}: exit status {status}")
