@@ -283,64 +283,29 @@ shell::Rect placed(int control, int dpi) {
 }
 
 TEST_F(EventPollTest, ThePointerIsWhereTheLastMouseMessageSaidNotWhereTheSystemsIs) {
-    const int dpi = platform.window_dpi();
-    const shell::Rect preview = placed(shell::kPreviewControl, dpi);
-    const shell::Rect load = placed(shell::kLoadButton, dpi);
+    constexpr int kMainWindow = 0;  // the window itself, not a control
     struct Case {
         const char* what;
-        HWND to;
+        int to;  // the control the message goes to
         UINT message;
-        int x;
+        int x;  // in the coordinates of the window it goes to
         int y;
-        shell::ClientPoint expected;
+        bool inside;  // in the main window's client area
     };
+    const int dpi = platform.window_dpi();
+    const int preview = shell::kPreviewControl;
     const std::vector<Case> cases = {
-        {"a move over the window itself", main, WM_MOUSEMOVE, 30, 5, {30, 5}},
-        {"a move over the preview, in its own coordinates",
-         control(shell::kPreviewControl),
-         WM_MOUSEMOVE,
-         25,
-         12,
-         {preview.x + 25, preview.y + 12}},
-        {"a press on the preview",
-         control(shell::kPreviewControl),
-         WM_RBUTTONDOWN,
-         300,
-         200,
-         {preview.x + 300, preview.y + 200}},
+        {"a move over the window itself", kMainWindow, WM_MOUSEMOVE, 30, 5, true},
+        {"a move over the preview", preview, WM_MOUSEMOVE, 25, 12, true},
+        {"a press on the preview", preview, WM_RBUTTONDOWN, 300, 200, true},
         // The press made the preview hold the pointer; the release ends
         // the hold, and with it what the messages said.
-        {"a release on the preview",
-         control(shell::kPreviewControl),
-         WM_RBUTTONUP,
-         301,
-         201,
-         {-1, -1}},
-        {"a move over a button",
-         control(shell::kLoadButton),
-         WM_MOUSEMOVE,
-         3,
-         4,
-         {load.x + 3, load.y + 4}},
+        {"a release on the preview", preview, WM_RBUTTONUP, 301, 201, false},
+        {"a move over a button", shell::kLoadButton, WM_MOUSEMOVE, 3, 4, true},
         // Signed: read as unsigned, -5 would lie far outside.
-        {"left of the preview, held",
-         control(shell::kPreviewControl),
-         WM_MOUSEMOVE,
-         -5,
-         30,
-         {preview.x - 5, preview.y + 30}},
-        {"right of the window, held",
-         control(shell::kPreviewControl),
-         WM_MOUSEMOVE,
-         600,
-         30,
-         {-1, -1}},
-        {"above the window, held",
-         control(shell::kPreviewControl),
-         WM_MOUSEMOVE,
-         30,
-         -preview.y - 1,
-         {-1, -1}},
+        {"left of the preview, held", preview, WM_MOUSEMOVE, -5, 30, true},
+        {"right of the window, held", preview, WM_MOUSEMOVE, 600, 30, false},
+        {"above the window, held", preview, WM_MOUSEMOVE, 30, -placed(preview, dpi).y - 1, false},
     };
     // Whatever the move outside told is taken and answered, so that only
     // what the cases send says anything.
@@ -350,9 +315,13 @@ TEST_F(EventPollTest, ThePointerIsWhereTheLastMouseMessageSaidNotWhereTheSystems
     for (const Case& c : cases) {
         // Posted, as the system's input comes, while the real pointer
         // stays outside the window.
-        PostMessageW(c.to, c.message, 0, MAKELPARAM(c.x, c.y));
+        const shell::Rect origin = c.to == kMainWindow ? shell::Rect{} : placed(c.to, dpi);
+        PostMessageW(c.to == kMainWindow ? main : control(c.to), c.message, 0,
+                     MAKELPARAM(c.x, c.y));
         settle();
-        EXPECT_EQ(platform.pointer_position(), c.expected) << c.what;
+        const shell::ClientPoint expected =
+            c.inside ? shell::ClientPoint{origin.x + c.x, origin.y + c.y} : shell::ClientPoint{};
+        EXPECT_EQ(platform.pointer_position(), expected) << c.what;
         EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{})
             << c.what << ", then nothing: the system's pointer, outside";
     }
