@@ -12,7 +12,9 @@ Usage: tools/measure-loop.py [BUILD_DIR] [SECONDS]
 Iterations are counted as the loop's 5-millisecond sleeps (one per
 iteration) with perf's syscall tracepoint, in a window of their own; CPU
 is read from /proc/PID/stat in another, so the counting does not weigh on
-it. Needs Xvfb, xdotool, xwd and perf (linux-perf); run as root for perf.
+it. Beside the moving loop's sleeps perf counts its write, writev and poll
+calls, given per iteration: under Wine the round trips to the wineserver
+and to X. Needs Xvfb, xdotool, xwd and perf (linux-perf); run as root for perf.
 """
 
 import ctypes
@@ -47,17 +49,36 @@ def cpu_percent(pid, seconds):
 SLEEP_CALL = "clock_nanosleep"
 
 
-def iterations_per_second(pid, seconds):
-    done = subprocess.run(
-        ["perf", "stat", "-x", ",", "-e", f"syscalls:sys_enter_{SLEEP_CALL}",
-         "-p", str(pid), "--", "sleep", str(seconds)],
-        capture_output=True, text=True, check=True)
+# What the loop asks of others, counted beside its sleeps while the pointer
+# moves: under Wine a write is a request to the wineserver (writev one with
+# data, or a request to X) and a poll waits for X's reply; each a blocking
+# round trip.
+ROUND_TRIP_CALLS = ("write", "writev", "poll")
+
+
+def iterations_per_second(pid, seconds, also=()):
+    """The loop's sleeps a second; with also, the calls named there per
+    sleep, counted over the same interval."""
+    events = [SLEEP_CALL] + list(also)
+    command = ["perf", "stat", "-x", ","]
+    for call in events:
+        command += ["-e", f"syscalls:sys_enter_{call}"]
+    done = subprocess.run(command + ["-p", str(pid), "--", "sleep", str(seconds)],
+                          capture_output=True, text=True, check=True)
+    counts = {}
     for line in done.stderr.splitlines():
-        if SLEEP_CALL in line:
-            # "<not counted>": no sleep at all (a loop that waits for events).
-            count = line.split(",")[0]
-            return (int(count) if count.isdigit() else 0) / seconds
-    raise RuntimeError(done.stderr)
+        fields = line.split(",")
+        for call in events:
+            if len(fields) > 2 and fields[2].endswith(f"sys_enter_{call}"):
+                # "<not counted>": no sleep at all (a loop that waits for events).
+                counts[call] = int(fields[0]) if fields[0].isdigit() else 0
+    if SLEEP_CALL not in counts:
+        raise RuntimeError(done.stderr)
+    rate = counts[SLEEP_CALL] / seconds
+    if not also:
+        return rate
+    sleeps = max(counts[SLEEP_CALL], 1)
+    return rate, {call: counts.get(call, 0) / sleeps for call in also}
 
 
 class CirclingPointer(threading.Thread):
@@ -120,8 +141,8 @@ def start_under_wine(desktop, build, workdir):
                                    stderr=subprocess.DEVNULL)
     window = e2e.wait_for("the window", lambda: desktop.visible_window(f"^{e2e.TITLE}$"))
     origin = wakeups.client_origin_under_wine(
-        wine, os.path.join(build, "tests", "e2e", "win32probe.exe"))
-    pid = e2e.wait_for("the tool's process", lambda: wakeups.tool_pid_under_wine(app))
+        wine, os.path.join(build, "tests", "e2e", "win32probe.exe"), e2e.TITLE)
+    pid = e2e.wait_for("the tool's process", lambda: wakeups.process_under_wine(app))
     return window, pid, origin
 
 
@@ -221,8 +242,8 @@ def main():
         mover = CirclingPointer(desktop, centre, 150)
         mover.start()
         time.sleep(1)
-        results.append(("disk following a moving pointer",
-                        iterations_per_second(pid, seconds), cpu_percent(pid, seconds)))
+        moving, per_iteration = iterations_per_second(pid, seconds, ROUND_TRIP_CALLS)
+        results.append(("disk following a moving pointer", moving, cpu_percent(pid, seconds)))
         mover.stop.set()
         mover.join()
         latency = motion_to_screen(desktop, (centre[0] - 100, centre[1] - 100),
@@ -232,6 +253,8 @@ def main():
         print(f"{'situation':36} {'iterations/s':>12} {'CPU % of a core':>16}")
         for name, rate, cpu in results:
             print(f"{name:36} {rate:12.1f} {cpu:16.2f}")
+        print("while the pointer moves, per iteration: " +
+              ", ".join(f"{call} {n:.2f}" for call, n in per_iteration.items()))
         print(f"motion to screen: median {latency[0]:.1f} ms, longest {latency[1]:.1f} ms")
         print(f"exit status {status}")
         return 0

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # tools/measure-wakeups.py for the Windows build under Wine: a fresh test
 # prefix with its own Xvfb (tools/wine-env.sh), the tool's wakeups and CPU
-# per thread, and the prefix's wineserver's beside them.
+# per thread, and the prefix's wineserver's beside them; then the same for
+# the build's wait probe (tools/wakeprobe), with and without its look, and
+# the tool's rate less the probe's.
 # Usage: tools/measure-wakeups-wine.sh [WIN_BUILD_DIR] [SECONDS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -47,8 +47,9 @@ bool ImageControl::register_class(HINSTANCE instance) {
 }
 
 ImageControl::ImageControl(HWND parent, int number, const shell::Rect& layout_rect,
-                           EventQueue& events, int dpi, shell::PressPairing* pairing)
-    : input_(number, events, pairing), dpi_(dpi) {
+                           EventQueue& events, int dpi, shell::PressPairing* pairing,
+                           EventPointer* pointer)
+    : input_(number, events, pairing), dpi_(dpi), pointer_(pointer) {
     const shell::Rect rect = shell::scaled_rect(layout_rect, dpi_);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     if (!register_class(instance)) {
@@ -211,6 +212,9 @@ LRESULT ImageControl::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             // Someone else took the pointer: the presses end here.
             if (reinterpret_cast<HWND>(lparam) != window_) {
                 input_.capture_lost();
+                if (pointer_) {
+                    pointer_->forget();
+                }
             }
             return 0;
         case WM_NCDESTROY:

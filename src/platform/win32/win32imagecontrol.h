@@ -23,6 +23,7 @@
 #include "preview/pixelrect.h"
 #include "shell/controlinput.h"
 #include "shell/windowlayout.h"
+#include "win32eventpointer.h"
 #include "win32eventqueue.h"
 
 namespace rb::platform::win32 {
@@ -39,8 +40,11 @@ public:
     // its identifier; check created().
     // rect: the layout's, grown here by dpi / 96. pairing: the window's,
     // which says which double presses are one (none: every one is).
+    // pointer: the window's, forgotten when the control's hold on the
+    // pointer ends (the messages that said where it is came only because
+    // of the hold).
     ImageControl(HWND parent, int number, const shell::Rect& rect, EventQueue& events, int dpi = 96,
-                 shell::PressPairing* pairing = nullptr);
+                 shell::PressPairing* pairing = nullptr, EventPointer* pointer = nullptr);
     ~ImageControl();
     ImageControl(const ImageControl&) = delete;
     ImageControl& operator=(const ImageControl&) = delete;
@@ -76,6 +80,7 @@ private:
     shell::ControlInput input_;
     const preview::Image* image_ = nullptr;
     int dpi_ = 96;
+    EventPointer* pointer_ = nullptr;
     // The image grown, while the density is not 96 dpi.
     std::optional<preview::Image> grown_;
 };

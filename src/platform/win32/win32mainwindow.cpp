@@ -212,7 +212,7 @@ void MainWindow::create_control(const shell::ControlSpec& spec) {
             break;
         case shell::ControlKind::kImage: {
             auto image = std::make_unique<ImageControl>(window_, spec.number, spec.rect, events_,
-                                                        dpi_, &pairing_);
+                                                        dpi_, &pairing_, &pointer_);
             if (image->created()) {
                 child = image->window();
                 images_[spec.number] = std::move(image);
@@ -317,8 +317,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_ENABLE:
             // Disabled while a modal dialog or box it owns is up: the next
             // press is a first press, however soon it follows.
+            // The pointer goes where it likes meanwhile, and the
+            // dialog's loop takes the messages that would tell.
             if (wparam == FALSE) {
                 pairing_.dialog_shown();
+                pointer_.forget();
+            }
+            return DefWindowProcW(window_, message, wparam, lparam);
+        case WM_SHOWWINDOW:
+            if (wparam == FALSE) {
+                pointer_.forget();  // no longer under the pointer
             }
             return DefWindowProcW(window_, message, wparam, lparam);
         case WM_DPICHANGED:

@@ -37,6 +37,7 @@
 #include "shell/controlinput.h"
 #include "shell/windowlayout.h"
 #include "win32controlfont.h"
+#include "win32eventpointer.h"
 #include "win32eventqueue.h"
 #include "win32imagecontrol.h"
 
@@ -68,6 +69,9 @@ public:
     HFONT control_font() const { return font_->handle(); }
     // The density the window is laid out for.
     int dpi() const { return dpi_; }
+    // Where the window's own mouse messages say the pointer is; forgotten
+    // here when the window is disabled or hidden.
+    EventPointer& pointer() { return pointer_; }
 
     void create_control(const shell::ControlSpec& spec);
     // Static texts only; the text is shown before the call returns.
@@ -127,6 +131,7 @@ private:
     shell::PressPairing pairing_;
     // The button that had the focus when the window went inactive.
     HWND focus_to_restore_ = nullptr;
+    EventPointer pointer_;
 };
 
 }  // namespace rb::platform::win32

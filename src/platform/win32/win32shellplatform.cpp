@@ -123,6 +123,9 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
         held_posted_.push_back(msg);
         return {traffic_event_number(msg.message)};
     }
+    if (window_) {
+        window_->pointer().take(msg, window_->window());
+    }
     if (!window_ || !window_->translate_accelerator(msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -136,17 +139,36 @@ shell::PolledEvent Win32ShellPlatform::poll_event() {
 shell::ClientPoint Win32ShellPlatform::pointer_position() {
     pointer_seen_inside_ = false;
     const HWND window = main_window();
+    if (!window) {
+        return {};
+    }
+    // The poll has just taken the window's messages: a motion or press
+    // since the last answer says where the pointer is, and spares asking
+    // the system (under Wine a round trip to its server and to X). With
+    // none, the pointer may have left or lie under another window that
+    // covers ours: ask.
     POINT at{};
+    if (const std::optional<POINT> said = window_->pointer().answer()) {
+        at = *said;
+    } else if (!GetCursorPos(&at)) {
+        return {};
+    }
     RECT client{};
-    if (!window || !GetCursorPos(&at) || !ScreenToClient(window, &at) ||
-        !GetClientRect(window, &client)) {
+    const POINT on_screen = at;
+    if (!ScreenToClient(window, &at) || !GetClientRect(window, &client)) {
         return {};
     }
     if (at.x < 0 || at.y < 0 || at.x >= client.right || at.y >= client.bottom) {
         return {};
     }
     pointer_seen_inside_ = true;
+    pointer_seen_at_ = on_screen;
     return {static_cast<int>(at.x), static_cast<int>(at.y)};
+}
+
+bool Win32ShellPlatform::pointer_rests_where_seen() const {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == pointer_seen_at_.x && at.y == pointer_seen_at_.y;
 }
 
 int Win32ShellPlatform::window_dpi() {
@@ -182,14 +204,21 @@ void Win32ShellPlatform::wait_for_event() {
     }
     // Nothing to time while waiting: the whole system may tick slowly again.
     release_timer_period();
+    // Input already in the queue but seen by an earlier peek counts too.
+    if (!pointer_seen_inside_) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        return;
+    }
     // A pointer that jumps out of the client area tells the window nothing
     // (a leave message would: TrackMouseEvent's, which under Wine wakes the
-    // program 25 times a second through a timer): while it was last seen
-    // inside, the wait ends after a second at the latest, and the loop
-    // looks again. Input already in the queue but seen by an earlier peek
-    // counts too.
-    const DWORD timeout = pointer_seen_inside_ ? kPointerInsideWaitMilliseconds : INFINITE;
-    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // program 25 times a second through a timer). While it was last seen
+    // inside, the wait looks where it is every kPointerInsideWaitMilliseconds
+    // and lets the loop run only once it has moved: one question to the
+    // system rather than a whole iteration with its peeks.
+    while (MsgWaitForMultipleObjectsEx(0, nullptr, kPointerInsideWaitMilliseconds, QS_ALLINPUT,
+                                       MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT &&
+           pointer_rests_where_seen()) {
+    }
 }
 
 shell::UnsavedAnswer Win32ShellPlatform::ask_unsaved(const shell::UnsavedQuestion& question) {

@@ -1,15 +1,19 @@
 // The shell's window system over Win32: the main window and its controls,
-// the event poll, the polled pointer, sleeping, the caption font, the file
-// dialogs and real files. The poll never waits: it hands out an event the
-// window procedures queued earlier, or takes one message with
-// PeekMessageW, lets the accelerator table turn Tab and Shift+Tab into
-// focus moves or translates and dispatches it, and reports what that
-// produced (at most one event per poll). Input keeps its order: a peek
-// hands out posted messages before queued input, so what the system posts
-// (a close request from a window manager's close box, under Wine; a drop)
-// waits until the input that arrived before it has been taken. Sleeping asks Windows for a 1 ms
-// timer period for the platform's whole life, so that 5 ms are about
-// 5 ms. Every operation runs on the thread that made the platform.
+// the event poll, the pointer (where the window's last mouse message said,
+// when one came since the last question; else asked of the system),
+// sleeping, the caption font, the file dialogs and real files. The poll
+// never waits: it hands out an event the window procedures queued earlier,
+// or takes one message with PeekMessageW, lets the accelerator table turn
+// Tab and Shift+Tab into focus moves or translates and dispatches it, and
+// reports what that produced (at most one event per poll). Input keeps its
+// order: a peek hands out posted messages before queued input, so what the
+// system posts (a close request from a window manager's close box, under
+// Wine; a drop) waits until the input that arrived before it has been
+// taken. Sleeping asks Windows for a 1 ms timer period while the loop takes
+// its steps, so that 5 ms are about 5 ms; the wait gives it back, and while
+// the pointer rests in the client area it looks every second whether the
+// pointer is still there (nothing tells the window of a pointer that jumps
+// out). Every operation runs on the thread that made the platform.
 #pragma once
 
 #include <windows.h>
@@ -65,6 +69,9 @@ private:
     // The system timer's 1 ms period, held while the loop sleeps in steps.
     void hold_timer_period();
     void release_timer_period();
+    // Whether the pointer is still on the screen point where it was last
+    // seen in the client area.
+    bool pointer_rests_where_seen() const;
 
     EventQueue events_;
     std::unique_ptr<MainWindow> window_;
@@ -74,8 +81,11 @@ private:
     // When the loop's last step ended; none after a wait.
     std::optional<shell::StepClock::time_point> step_end_;
     // Whether the last pointer position asked for lay in the client area,
-    // and how long a wait lasts at most then.
+    // where it was on the screen then, and how often a wait looks whether
+    // it is still there: the longest a pointer that jumped out of the
+    // window still shows its disk.
     bool pointer_seen_inside_ = false;
+    POINT pointer_seen_at_{};
     static constexpr DWORD kPointerInsideWaitMilliseconds = 1000;
     // Posted input (a close request, a drop) taken out ahead of older
     // input, in the order it was posted.

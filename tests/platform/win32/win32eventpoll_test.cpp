@@ -1,14 +1,17 @@
 // The event poll of the Win32 platform: buttons, the keyboard focus cycle,
-// Space, the close request in each of its forms, one event per poll, and
-// the polled pointer.
+// Space, the close request in each of its forms, one event per poll, the
+// pointer from the mouse messages or asked of the system, and the wait for a
+// pointer that jumps out of the window.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/win32/win32eventqueue.h"
 #include "platform/win32/win32mainwindow.h"
+#include "shell/dpiscale.h"
 #include "shell/shellevents.h"
 #include "shell/windowlayout.h"
 #include "win32windowfixture.h"
@@ -266,6 +269,131 @@ TEST_F(EventPollTest, ThePointerIsFollowedAlsoWhileAnotherWindowIsOnTop) {
     move_to(at);
     EXPECT_EQ(platform.pointer_position(), (shell::ClientPoint{200, 200}));
     DestroyWindow(cover);
+}
+
+// Where a control's layout rectangle lies in the main window's client area.
+shell::Rect placed(int control, int dpi) {
+    for (const shell::ControlSpec& spec : shell::kControls) {
+        if (spec.number == control) {
+            return shell::scaled_rect(spec.rect, dpi);
+        }
+    }
+    ADD_FAILURE() << "no control " << control;
+    return {};
+}
+
+TEST_F(EventPollTest, ThePointerIsWhereTheLastMouseMessageSaidNotWhereTheSystemsIs) {
+    constexpr int kMainWindow = 0;  // the window itself, not a control
+    struct Case {
+        const char* what;
+        int to;  // the control the message goes to
+        UINT message;
+        int x;  // in the coordinates of the window it goes to
+        int y;
+        bool inside;  // in the main window's client area
+    };
+    const int dpi = platform.window_dpi();
+    const int preview = shell::kPreviewControl;
+    const std::vector<Case> cases = {
+        {"a move over the window itself", kMainWindow, WM_MOUSEMOVE, 30, 5, true},
+        {"a move over the preview", preview, WM_MOUSEMOVE, 25, 12, true},
+        {"a press on the preview", preview, WM_RBUTTONDOWN, 300, 200, true},
+        // The press made the preview hold the pointer; the release ends
+        // the hold, and with it what the messages said.
+        {"a release on the preview", preview, WM_RBUTTONUP, 301, 201, false},
+        {"a move over a button", shell::kLoadButton, WM_MOUSEMOVE, 3, 4, true},
+        // Signed: read as unsigned, -5 would lie far outside.
+        {"left of the preview, held", preview, WM_MOUSEMOVE, -5, 30, true},
+        {"right of the window, held", preview, WM_MOUSEMOVE, 600, 30, false},
+        {"above the window, held", preview, WM_MOUSEMOVE, 30, -placed(preview, dpi).y - 1, false},
+    };
+    // Whatever the move outside told is taken and answered, so that only
+    // what the cases send says anything.
+    move_to(on_screen(main, 700, 750));
+    settle();
+    ASSERT_EQ(platform.pointer_position(), shell::ClientPoint{}) << "the real pointer is outside";
+    for (const Case& c : cases) {
+        // Posted, as the system's input comes, while the real pointer
+        // stays outside the window.
+        const shell::Rect origin = c.to == kMainWindow ? shell::Rect{} : placed(c.to, dpi);
+        PostMessageW(c.to == kMainWindow ? main : control(c.to), c.message, 0,
+                     MAKELPARAM(c.x, c.y));
+        settle();
+        const shell::ClientPoint expected =
+            c.inside ? shell::ClientPoint{origin.x + c.x, origin.y + c.y} : shell::ClientPoint{};
+        EXPECT_EQ(platform.pointer_position(), expected) << c.what;
+        EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{})
+            << c.what << ", then nothing: the system's pointer, outside";
+    }
+}
+
+TEST_F(EventPollTest, WhatTheMouseMessagesSaidIsForgottenWhenTheWindowStopsGettingThem) {
+    const HWND preview = control(shell::kPreviewControl);
+    struct Case {
+        const char* what;
+        void (*before)(HWND window, HWND image);  // before the message is taken
+        void (*after)(HWND window, HWND image);   // after it, before the question
+    };
+    const std::vector<Case> cases = {
+        {"a modal dialog disables the window", [](HWND, HWND) {},
+         [](HWND window, HWND) {
+             EnableWindow(window, FALSE);
+             EnableWindow(window, TRUE);
+         }},
+        {"the window is hidden", [](HWND, HWND) {},
+         [](HWND window, HWND) {
+             ShowWindow(window, SW_HIDE);
+             ShowWindow(window, SW_SHOW);
+         }},
+        {"the preview's hold on the pointer ends", [](HWND, HWND image) { SetCapture(image); },
+         [](HWND, HWND) { ReleaseCapture(); }},
+    };
+    // Whatever the move outside told is taken and answered, so that only
+    // what the cases send says anything.
+    move_to(on_screen(main, 700, 750));
+    settle();
+    ASSERT_EQ(platform.pointer_position(), shell::ClientPoint{}) << "the real pointer is outside";
+    for (const Case& c : cases) {
+        c.before(main, preview);
+        PostMessageW(preview, WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));
+        settle();
+        c.after(main, preview);
+        settle();
+        EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{})
+            << c.what << ": the system's pointer, outside, not the move before it";
+    }
+}
+
+TEST_F(EventPollTest, AWaitWithThePointerLastSeenInsideEndsWhenThePointerJumpsOut) {
+    // A pointer put somewhere else need not tell the window it left (what
+    // the move sends here is taken before the wait): the wait has to see
+    // for itself that the pointer is no longer where the loop last saw it.
+    // Should it not, a message posted long after (twenty times the longest the
+    // wait may take to look) ends it.
+    constexpr DWORD kRescueMilliseconds = 20000;
+    move_to(on_screen(main, 200, 200));
+    settle();
+    ASSERT_EQ(platform.pointer_position(), (shell::ClientPoint{200, 200}));
+    move_to(on_screen(main, 700, 750));
+    settle();
+    const HANDLE waited = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(waited, nullptr);
+    const DWORD waiter = GetCurrentThreadId();
+    bool rescued = false;
+    std::thread rescuer([&] {
+        if (WaitForSingleObject(waited, kRescueMilliseconds) == WAIT_TIMEOUT) {
+            rescued = true;
+            PostThreadMessageW(waiter, WM_NULL, 0, 0);
+        }
+    });
+    platform.wait_for_event();
+    SetEvent(waited);
+    rescuer.join();
+    CloseHandle(waited);
+    EXPECT_FALSE(rescued) << "the wait went on after the pointer had left the window, until a "
+                             "message was posted "
+                          << kRescueMilliseconds << " ms later";
+    EXPECT_EQ(platform.pointer_position(), shell::ClientPoint{});
 }
 
 TEST(EventPollWithoutWindow, PollsNothingAndHasNoPointer) {
