@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace rb::preview {
 
@@ -14,9 +15,9 @@ constexpr std::uint8_t kZlibFlags = 0x01;
 constexpr std::uint8_t kFilterSub = 1;
 
 constexpr std::uint32_t kAdlerModulus = 65521;
-// Literal bytes between two reductions of the Adler sums: far below what
+// Pixels between two reductions of the Adler sums: far below what
 // overflows their 64-bit counters.
-constexpr int kAdlerReduceEvery = 4096;
+constexpr int kAdlerReduceEvery = 1024;
 
 constexpr int kLiterals = 256;
 constexpr int kEndOfBlock = 256;
@@ -25,12 +26,11 @@ constexpr int kLitLenSymbols = 286;
 constexpr int kMinMatch = 3;
 constexpr int kMaxMatch = 258;
 constexpr int kLengthCodes = 29;
-constexpr std::array<int, kLengthCodes> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11, 13,
-                                                       15, 17, 19, 23, 27, 31, 35, 43, 51, 59,
+constexpr std::array<int, kLengthCodes> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                        67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<int, kLengthCodes> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                                        1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
-                                                        4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<int, kLengthCodes> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr int kMaxCodeLength = 15;
 // Every match is at distance 1 (distance code 0); the table names two
 // distance codes of one bit each, so that it is complete as decoders want.
@@ -100,7 +100,8 @@ std::array<std::uint8_t, N> code_lengths(std::array<std::uint32_t, N> counts, in
         std::size_t next_leaf = 0;
         std::size_t next_internal = n;
         const auto take = [&](std::size_t made) {
-            if (next_leaf < n && (next_internal >= made || weight[next_leaf] <= weight[next_internal])) {
+            if (next_leaf < n &&
+                (next_internal >= made || weight[next_leaf] <= weight[next_internal])) {
                 return next_leaf++;
             }
             return next_internal++;
@@ -201,18 +202,28 @@ private:
 };
 
 // The rows as tokens, with the counts of their symbols and the Adler-32 of
-// the bytes they stand for.
+// the bytes they stand for. The tokens' buffer is written, never cleared.
 class Tokeniser {
 public:
-    explicit Tokeniser(std::size_t bytes) { tokens_.reserve(bytes); }
+    explicit Tokeniser(std::size_t bytes) : tokens_(new Token[bytes]), end_(tokens_.get()) {}
 
     void literal(std::uint8_t byte) {
-        tokens_.push_back(byte);
+        *end_++ = byte;
         ++counts_[byte];
         a_ += byte;
         b_ += a_;
         last_was_zero_ = byte == 0;
-        if (++since_reduced_ >= kAdlerReduceEvery) {
+    }
+
+    // One pixel's bytes that are not all zero.
+    void pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, int bytes) {
+        literal(r);
+        literal(g);
+        literal(b);
+        if (bytes == 4) {
+            literal(a);
+        }
+        if (++pixels_since_reduced_ >= kAdlerReduceEvery) {
             reduce();
         }
     }
@@ -231,7 +242,7 @@ public:
             if (n - length > 0 && n - length < kMinMatch) {
                 length = n - kMinMatch;
             }
-            tokens_.push_back(static_cast<Token>(kLiterals + length));
+            *end_++ = static_cast<Token>(kLiterals + length);
             ++counts_[static_cast<std::size_t>(kFirstLengthSymbol) + codes[length]];
             n -= length;
         }
@@ -245,10 +256,12 @@ public:
     void reduce() {
         a_ %= kAdlerModulus;
         b_ %= kAdlerModulus;
-        since_reduced_ = 0;
+        pixels_since_reduced_ = 0;
     }
 
-    const std::vector<Token>& tokens() const { return tokens_; }
+    std::span<const Token> tokens() const {
+        return {tokens_.get(), static_cast<std::size_t>(end_ - tokens_.get())};
+    }
     std::array<std::uint32_t, kLitLenSymbols>& counts() { return counts_; }
     std::uint32_t adler() {
         reduce();
@@ -258,15 +271,16 @@ public:
 private:
     // A zero whose sums are already counted.
     void push_literal_zero() {
-        tokens_.push_back(0);
+        *end_++ = 0;
         ++counts_[0];
     }
 
-    std::vector<Token> tokens_;
+    std::unique_ptr<Token[]> tokens_;
+    Token* end_;
     std::array<std::uint32_t, kLitLenSymbols> counts_{};
     std::uint64_t a_ = 1;
     std::uint64_t b_ = 0;
-    int since_reduced_ = 0;
+    int pixels_since_reduced_ = 0;
     bool last_was_zero_ = false;
 };
 
@@ -291,21 +305,16 @@ void tokenise_rows(int width, int height, std::span<const std::uint32_t> pixels,
                 continue;
             }
             const std::uint32_t p = row[x];
-            tokens.literal(static_cast<std::uint8_t>((p >> 16U) - (left >> 16U)));
-            tokens.literal(static_cast<std::uint8_t>((p >> 8U) - (left >> 8U)));
-            tokens.literal(static_cast<std::uint8_t>(p - left));
-            if (bytes_per_pixel == 4) {
-                tokens.literal(static_cast<std::uint8_t>((p >> 24U) - (left >> 24U)));
-            }
+            tokens.pixel(static_cast<std::uint8_t>((p >> 16U) - (left >> 16U)),
+                         static_cast<std::uint8_t>((p >> 8U) - (left >> 8U)),
+                         static_cast<std::uint8_t>(p - left),
+                         static_cast<std::uint8_t>((p >> 24U) - (left >> 24U)), bytes_per_pixel);
             left = p;
             ++x;
         }
     }
 }
 
-// The longest a token's bits get: a length code, its extra bits and the
-// distance code.
-constexpr std::size_t kMaxTokenBits = kMaxCodeLength + 5 + kDistanceCodeLength;
 // The block's header at most: its fields, 19 code-length lengths and every
 // symbol's length at 7 bits.
 constexpr std::size_t kMaxHeaderBytes =
@@ -347,9 +356,22 @@ std::vector<std::uint8_t> quick_zlib_sub_rows(int width, int height,
         --sent_length_lengths;
     }
 
-    const std::vector<Token>& tokens = tokeniser.tokens();
-    std::vector<std::uint8_t> out(2 + kMaxHeaderBytes + (tokens.size() * kMaxTokenBits + 7) / 8 +
-                                  8 + 4);
+    const std::span<const Token> tokens = tokeniser.tokens();
+    // The block's exact length from the counts: each symbol's code, and for
+    // a match its extra bits and its one-bit distance code.
+    const std::array<std::uint32_t, kLitLenSymbols>& counts = tokeniser.counts();
+    std::uint64_t token_bits = 0;
+    for (std::size_t s = 0; s < kLitLenSymbols; ++s) {
+        std::uint64_t per_symbol = lengths[s];
+        if (s >= kFirstLengthSymbol) {
+            per_symbol += static_cast<std::uint64_t>(kLengthExtra[s - kFirstLengthSymbol]) +
+                          kDistanceCodeLength;
+        }
+        token_bits += per_symbol * counts[s];
+    }
+    // The header's bytes at most, the block's, the padding the bit writer's
+    // four-byte stores may reach past the last bit, and the Adler-32.
+    std::vector<std::uint8_t> out(2 + kMaxHeaderBytes + (token_bits + 7) / 8 + 4 + 4);
     out[0] = kZlibMethod;
     out[1] = kZlibFlags;
     BitWriter bits(out.data() + 2);

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+// The shrinking sums are also built for AVX2, which does them some four
+// times as fast as the baseline SSE2 of x86-64; the processor is asked once
+// which to run. Both add the same integers, so the pixels are the same.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define RB_THUMBNAIL_AVX2 1
+#endif
+// The loops are written once and inlined into each build of them.
+#define RB_INLINE_LOOPS inline __attribute__((always_inline))
+
 namespace rb::preview {
 
 namespace {
@@ -47,7 +56,7 @@ std::vector<Footprint> footprints(int from, int to) {
 // division instruction: the same quotients, several times faster.
 constexpr std::uint32_t kPreviewArea = static_cast<std::uint32_t>(kPreviewWidth) * kPreviewHeight;
 
-std::uint32_t averaged_pixel(const std::uint32_t* totals, std::uint32_t area) {
+RB_INLINE_LOOPS std::uint32_t averaged_pixel(const std::uint32_t* totals, std::uint32_t area) {
     std::uint32_t pixel = kOpaque;
     for (std::size_t c = 0; c < 3; ++c) {
         pixel |= static_cast<std::uint32_t>((totals[c] + area / 2) / area) << kChannelShift[c];
@@ -56,14 +65,15 @@ std::uint32_t averaged_pixel(const std::uint32_t* totals, std::uint32_t area) {
 }
 
 template <std::uint32_t Area>
-void write_averages(const std::vector<std::uint32_t>& totals, std::uint32_t* target) {
+RB_INLINE_LOOPS void write_averages(const std::vector<std::uint32_t>& totals,
+                                    std::uint32_t* target) {
     for (std::size_t x = 0; 3 * x < totals.size(); ++x) {
         target[x] = averaged_pixel(&totals[3 * x], Area);
     }
 }
 
-void write_averages(const std::vector<std::uint32_t>& totals, std::uint32_t* target,
-                    std::uint32_t area) {
+RB_INLINE_LOOPS void write_averages(const std::vector<std::uint32_t>& totals, std::uint32_t* target,
+                                    std::uint32_t area) {
     for (std::size_t x = 0; 3 * x < totals.size(); ++x) {
         target[x] = averaged_pixel(&totals[3 * x], area);
     }
@@ -73,9 +83,9 @@ void write_averages(const std::vector<std::uint32_t>& totals, std::uint32_t* tar
 // row are first summed down into one row per channel (at most 255 x the
 // source's height), that row then across into the thumbnail's columns; the
 // total is the one exact sum of area x value, rounded once.
-void shrink_into(const Image& source, const ThumbnailPlace& place, ThumbnailImage& out) {
-    const std::vector<Footprint> columns = footprints(source.width(), place.width);
-    const std::vector<Footprint> rows = footprints(source.height(), place.height);
+RB_INLINE_LOOPS void shrink_rows(const Image& source, const ThumbnailPlace& place,
+                                 const std::vector<Footprint>& columns,
+                                 const std::vector<Footprint>& rows, ThumbnailImage& out) {
     const auto width = static_cast<std::size_t>(source.width());
     const auto area = static_cast<std::uint32_t>(source.width() * source.height());
     std::vector<std::uint32_t> down(3 * width);
@@ -125,6 +135,40 @@ void shrink_into(const Image& source, const ThumbnailPlace& place, ThumbnailImag
     }
 }
 
+void shrink_rows_baseline(const Image& source, const ThumbnailPlace& place,
+                          const std::vector<Footprint>& columns, const std::vector<Footprint>& rows,
+                          ThumbnailImage& out) {
+    shrink_rows(source, place, columns, rows, out);
+}
+
+#ifdef RB_THUMBNAIL_AVX2
+__attribute__((target("avx2"))) void shrink_rows_avx2(const Image& source,
+                                                      const ThumbnailPlace& place,
+                                                      const std::vector<Footprint>& columns,
+                                                      const std::vector<Footprint>& rows,
+                                                      ThumbnailImage& out) {
+    shrink_rows(source, place, columns, rows, out);
+}
+
+bool avx2_present() {
+    static const bool present = __builtin_cpu_supports("avx2") != 0;
+    return present;
+}
+#endif
+
+void shrink_into(const Image& source, const ThumbnailPlace& place, [[maybe_unused]] SumUnits units,
+                 ThumbnailImage& out) {
+    const std::vector<Footprint> columns = footprints(source.width(), place.width);
+    const std::vector<Footprint> rows = footprints(source.height(), place.height);
+#ifdef RB_THUMBNAIL_AVX2
+    if (units == SumUnits::widest && avx2_present()) {
+        shrink_rows_avx2(source, place, columns, rows, out);
+        return;
+    }
+#endif
+    shrink_rows_baseline(source, place, columns, rows, out);
+}
+
 // The source pixel whose span holds the centre of thumbnail pixel i.
 int nearest(int i, int from, int to) {
     return static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * from / (2 * to));
@@ -161,7 +205,7 @@ ThumbnailPlace thumbnail_place(int source_width, int source_height, int size) {
     return place;
 }
 
-ThumbnailImage make_thumbnail(const Image& source, int size) {
+ThumbnailImage make_thumbnail(const Image& source, int size, SumUnits units) {
     size = std::clamp(size, kThumbnailMinSize, kThumbnailMaxSize);
     ThumbnailImage out;
     out.width = size;
@@ -172,7 +216,7 @@ ThumbnailImage make_thumbnail(const Image& source, int size) {
     const bool fits_the_sums =
         static_cast<std::int64_t>(source.width()) * source.height() <= kMaxAveragedArea;
     if (place.width <= source.width() && place.height <= source.height() && fits_the_sums) {
-        shrink_into(source, place, out);
+        shrink_into(source, place, units, out);
     } else {
         grow_into(source, place, out);
     }
