@@ -19,135 +19,154 @@ constexpr std::uint32_t kOpaque = 0xFF000000U;
 constexpr std::uint32_t kTransparent = 0x00000000U;
 // The sums of shrinking are 32-bit: at most 255 x the source's area.
 constexpr std::int64_t kMaxAveragedArea = 0xFFFFFFFF / 255;
-constexpr int kChannelShift[] = {16, 8, 0};
 
-// The source pixels under one thumbnail pixel along one axis, with the
-// length each contributes, in units where a source pixel is `to` long and
-// a thumbnail pixel `from` long (so the lengths add up to `from`).
-struct Footprint {
-    int first = 0;
-    std::vector<std::int64_t> weights;
+// The source pixels under each thumbnail pixel along one axis: thumbnail
+// pixel i takes `taps` source pixels from first[i], each with the length it
+// contributes (in units where a source pixel is `to` long and a thumbnail
+// pixel `from` long, so the lengths add up to `from`). Every thumbnail pixel
+// has the same number of taps, the shorter footprints padded with zero
+// weights, so the sums across run without a branch that depends on the
+// pixel.
+struct Footprints {
+    int taps = 0;
+    std::vector<int> first;
+    std::vector<std::uint32_t> weights;  // taps per thumbnail pixel
+    std::vector<int> count;              // the taps that are not padding
 };
 
-Footprint footprint(int i, int from, int to) {
-    const std::int64_t start = static_cast<std::int64_t>(i) * from;
-    const std::int64_t end = start + from;
-    Footprint f;
-    f.first = static_cast<int>(start / to);
-    for (std::int64_t s = f.first; s * to < end; ++s) {
-        const std::int64_t lo = std::max(start, s * to);
-        const std::int64_t hi = std::min(end, (s + 1) * to);
-        f.weights.push_back(hi - lo);
-    }
-    return f;
-}
-
-std::vector<Footprint> footprints(int from, int to) {
-    std::vector<Footprint> all;
-    all.reserve(static_cast<std::size_t>(to));
+Footprints footprints(int from, int to) {
+    Footprints all;
+    const auto span_start = [&](int i) { return static_cast<std::int64_t>(i) * from; };
     for (int i = 0; i < to; ++i) {
-        all.push_back(footprint(i, from, to));
+        const std::int64_t start = span_start(i);
+        const std::int64_t end = start + from;
+        const auto first = static_cast<int>(start / to);
+        const auto last = static_cast<int>((end - 1) / to);
+        all.taps = std::max(all.taps, last - first + 1);
+    }
+    all.first.resize(static_cast<std::size_t>(to));
+    all.count.resize(static_cast<std::size_t>(to));
+    all.weights.assign(static_cast<std::size_t>(to) * static_cast<std::size_t>(all.taps), 0);
+    for (int i = 0; i < to; ++i) {
+        const std::int64_t start = span_start(i);
+        const std::int64_t end = start + from;
+        const auto first = static_cast<int>(start / to);
+        // Near the far edge the taps start earlier: the padding goes in
+        // front, the source pixels read stay inside the source.
+        const int shifted = std::min(first, from - all.taps);
+        std::uint32_t* weights =
+            all.weights.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(all.taps);
+        int n = 0;
+        for (std::int64_t s = first; s * to < end; ++s, ++n) {
+            const std::int64_t lo = std::max(start, s * to);
+            const std::int64_t hi = std::min(end, (s + 1) * to);
+            weights[s - shifted] = static_cast<std::uint32_t>(hi - lo);
+        }
+        all.first[static_cast<std::size_t>(i)] = shifted;
+        all.count[static_cast<std::size_t>(i)] = n;
     }
     return all;
 }
 
-// Each thumbnail pixel from its three channel totals over the area. The
+// A row of sums four words a source pixel: blue, green, red and the unused
+// top byte, each the byte's weighted sum over the source rows under one
+// thumbnail row (the order of the pixel's bytes from the lowest, so that
+// the loop adds the same four lanes for every pixel).
+constexpr std::size_t kLanes = 4;
+constexpr int kLaneShift[kLanes] = {0, 8, 16, 24};
+
+// Each thumbnail pixel from its channel totals over the area. The
 // preview's own area is a constant the compiler divides by without a
 // division instruction: the same quotients, several times faster.
 constexpr std::uint32_t kPreviewArea = static_cast<std::uint32_t>(kPreviewWidth) * kPreviewHeight;
 
-RB_INLINE_LOOPS std::uint32_t averaged_pixel(const std::uint32_t* totals, std::uint32_t area) {
-    std::uint32_t pixel = kOpaque;
-    for (std::size_t c = 0; c < 3; ++c) {
-        pixel |= static_cast<std::uint32_t>((totals[c] + area / 2) / area) << kChannelShift[c];
-    }
-    return pixel;
-}
-
-template <std::uint32_t Area>
-RB_INLINE_LOOPS void write_averages(const std::vector<std::uint32_t>& totals,
-                                    std::uint32_t* target) {
-    for (std::size_t x = 0; 3 * x < totals.size(); ++x) {
-        target[x] = averaged_pixel(&totals[3 * x], Area);
-    }
-}
-
-RB_INLINE_LOOPS void write_averages(const std::vector<std::uint32_t>& totals, std::uint32_t* target,
-                                    std::uint32_t area) {
-    for (std::size_t x = 0; 3 * x < totals.size(); ++x) {
-        target[x] = averaged_pixel(&totals[3 * x], area);
-    }
-}
-
 // The weighted sums factor by axis: the source rows under each thumbnail
-// row are first summed down into one row per channel (at most 255 x the
-// source's height), that row then across into the thumbnail's columns; the
-// total is the one exact sum of area x value, rounded once.
+// row are first summed down (at most 255 x the source's height a lane),
+// that row then across into the thumbnail's columns; the total is the one
+// exact sum of area x value, rounded once.
+template <std::uint32_t Area>
 RB_INLINE_LOOPS void shrink_rows(const Image& source, const ThumbnailPlace& place,
-                                 const std::vector<Footprint>& columns,
-                                 const std::vector<Footprint>& rows, ThumbnailImage& out) {
+                                 const Footprints& columns, const Footprints& rows,
+                                 std::uint32_t* down, std::uint32_t* totals, ThumbnailImage& out) {
     const auto width = static_cast<std::size_t>(source.width());
-    const auto area = static_cast<std::uint32_t>(source.width() * source.height());
-    std::vector<std::uint32_t> down(3 * width);
-    std::uint32_t* const reds = down.data();
-    std::uint32_t* const greens = reds + width;
-    std::uint32_t* const blues = greens + width;
-    std::vector<std::uint32_t> totals(3 * static_cast<std::size_t>(place.width));
+    const std::uint32_t area =
+        Area != 0 ? Area : static_cast<std::uint32_t>(source.width() * source.height());
+    const auto thumbnail_width = static_cast<std::size_t>(place.width);
+    const auto taps = static_cast<std::size_t>(columns.taps);
     for (int y = 0; y < place.height; ++y) {
-        const Footprint& row = rows[static_cast<std::size_t>(y)];
-        std::fill(down.begin(), down.end(), 0);
-        for (std::size_t j = 0; j < row.weights.size(); ++j) {
-            const std::uint32_t* line =
-                source.pixels().data() + (static_cast<std::size_t>(row.first) + j) * width;
-            const auto w = static_cast<std::uint32_t>(row.weights[j]);
-            for (std::size_t x = 0; x < width; ++x) {
-                const std::uint32_t p = line[x];
-                reds[x] += w * ((p >> 16) & 0xFF);
-                greens[x] += w * ((p >> 8) & 0xFF);
-                blues[x] += w * (p & 0xFF);
+        const auto yi = static_cast<std::size_t>(y);
+        const std::size_t first_row = static_cast<std::size_t>(rows.first[yi]);
+        const std::uint32_t* row_weights = rows.weights.data() + yi * rows.taps;
+        std::fill(down, down + kLanes * width, 0);
+        for (std::size_t j = 0; j < static_cast<std::size_t>(rows.taps); ++j) {
+            const std::uint32_t w = row_weights[j];
+            if (w == 0) {
+                continue;
             }
-        }
-        std::uint32_t* total = totals.data();
-        for (const Footprint& column : columns) {
-            std::uint32_t r = 0;
-            std::uint32_t g = 0;
-            std::uint32_t b = 0;
-            for (std::size_t i = 0; i < column.weights.size(); ++i) {
-                const std::size_t x = static_cast<std::size_t>(column.first) + i;
-                const auto w = static_cast<std::uint32_t>(column.weights[i]);
-                r += w * reds[x];
-                g += w * greens[x];
-                b += w * blues[x];
+            // The row's pixels as the bytes they are stored as (any object
+            // may be read so).
+            const auto* line = reinterpret_cast<const std::uint8_t*>(source.pixels().data() +
+                                                                     (first_row + j) * width);
+            for (std::size_t i = 0; i < kLanes * width; ++i) {
+                down[i] += w * line[i];
             }
-            *total++ = r;
-            *total++ = g;
-            *total++ = b;
         }
         std::uint32_t* target =
             out.pixels.data() +
             static_cast<std::size_t>(place.y + y) * static_cast<std::size_t>(out.width) +
             static_cast<std::size_t>(place.x);
-        if (area == kPreviewArea) {
-            write_averages<kPreviewArea>(totals, target);
-        } else {
-            write_averages(totals, target, area);
+        std::uint32_t* total = totals;
+        for (std::size_t c = 0; c < thumbnail_width; ++c) {
+            const std::uint32_t* weights = columns.weights.data() + c * taps;
+            const std::uint32_t* sums = down + kLanes * static_cast<std::size_t>(columns.first[c]);
+            std::uint32_t lanes[kLanes] = {0, 0, 0, 0};
+            for (std::size_t k = 0; k < taps; ++k) {
+                for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                    lanes[lane] += weights[k] * sums[kLanes * k + lane];
+                }
+            }
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                *total++ = lanes[lane];
+            }
+        }
+        // Each total over the area, rounding halves up, a row at a time (so
+        // that the divisions, by a constant the compiler multiplies by,
+        // run several at once).
+        for (std::size_t i = 0; i < kLanes * thumbnail_width; ++i) {
+            totals[i] = (totals[i] + area / 2) / area;
+        }
+        for (std::size_t c = 0; c < thumbnail_width; ++c) {
+            const std::uint32_t* averages = totals + kLanes * c;
+            target[c] = kOpaque | (averages[0] << kLaneShift[0]) | (averages[1] << kLaneShift[1]) |
+                        (averages[2] << kLaneShift[2]);
         }
     }
 }
 
+RB_INLINE_LOOPS void shrink_rows_any_area(const Image& source, const ThumbnailPlace& place,
+                                          const Footprints& columns, const Footprints& rows,
+                                          std::uint32_t* down, std::uint32_t* totals,
+                                          ThumbnailImage& out) {
+    if (source.width() * source.height() == static_cast<int>(kPreviewArea)) {
+        shrink_rows<kPreviewArea>(source, place, columns, rows, down, totals, out);
+    } else {
+        shrink_rows<0>(source, place, columns, rows, down, totals, out);
+    }
+}
+
 void shrink_rows_baseline(const Image& source, const ThumbnailPlace& place,
-                          const std::vector<Footprint>& columns, const std::vector<Footprint>& rows,
-                          ThumbnailImage& out) {
-    shrink_rows(source, place, columns, rows, out);
+                          const Footprints& columns, const Footprints& rows, std::uint32_t* down,
+                          std::uint32_t* totals, ThumbnailImage& out) {
+    shrink_rows_any_area(source, place, columns, rows, down, totals, out);
 }
 
 #ifdef RB_THUMBNAIL_AVX2
 __attribute__((target("avx2"))) void shrink_rows_avx2(const Image& source,
                                                       const ThumbnailPlace& place,
-                                                      const std::vector<Footprint>& columns,
-                                                      const std::vector<Footprint>& rows,
-                                                      ThumbnailImage& out) {
-    shrink_rows(source, place, columns, rows, out);
+                                                      const Footprints& columns,
+                                                      const Footprints& rows, std::uint32_t* down,
+                                                      std::uint32_t* totals, ThumbnailImage& out) {
+    shrink_rows_any_area(source, place, columns, rows, down, totals, out);
 }
 
 bool avx2_present() {
@@ -158,15 +177,17 @@ bool avx2_present() {
 
 void shrink_into(const Image& source, const ThumbnailPlace& place, [[maybe_unused]] SumUnits units,
                  ThumbnailImage& out) {
-    const std::vector<Footprint> columns = footprints(source.width(), place.width);
-    const std::vector<Footprint> rows = footprints(source.height(), place.height);
+    const Footprints columns = footprints(source.width(), place.width);
+    const Footprints rows = footprints(source.height(), place.height);
+    std::vector<std::uint32_t> down(kLanes * static_cast<std::size_t>(source.width()));
+    std::vector<std::uint32_t> totals(kLanes * static_cast<std::size_t>(place.width));
 #ifdef RB_THUMBNAIL_AVX2
     if (units == SumUnits::widest && avx2_present()) {
-        shrink_rows_avx2(source, place, columns, rows, out);
+        shrink_rows_avx2(source, place, columns, rows, down.data(), totals.data(), out);
         return;
     }
 #endif
-    shrink_rows_baseline(source, place, columns, rows, out);
+    shrink_rows_baseline(source, place, columns, rows, down.data(), totals.data(), out);
 }
 
 // The source pixel whose span holds the centre of thumbnail pixel i.
