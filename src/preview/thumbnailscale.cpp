@@ -1,6 +1,7 @@
 #include "thumbnailscale.h"
 
 #include <algorithm>
+#include <bit>
 
 // The shrinking sums are also built for AVX2, which does them some four
 // times as fast as the baseline SSE2 of x86-64; the processor is asked once
@@ -74,6 +75,8 @@ Footprints footprints(int from, int to) {
 // the loop adds the same four lanes for every pixel).
 constexpr std::size_t kLanes = 4;
 constexpr int kLaneShift[kLanes] = {0, 8, 16, 24};
+static_assert(std::endian::native == std::endian::little,
+              "the lanes are the pixel's bytes from the lowest: blue first");
 
 // Each thumbnail pixel from its channel totals over the area. The
 // preview's own area is a constant the compiler divides by without a
