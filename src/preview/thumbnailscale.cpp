@@ -32,7 +32,6 @@ struct Footprints {
     int taps = 0;
     std::vector<int> first;
     std::vector<std::uint32_t> weights;  // taps per thumbnail pixel
-    std::vector<int> count;              // the taps that are not padding
 };
 
 Footprints footprints(int from, int to) {
@@ -46,7 +45,6 @@ Footprints footprints(int from, int to) {
         all.taps = std::max(all.taps, last - first + 1);
     }
     all.first.resize(static_cast<std::size_t>(to));
-    all.count.resize(static_cast<std::size_t>(to));
     all.weights.assign(static_cast<std::size_t>(to) * static_cast<std::size_t>(all.taps), 0);
     for (int i = 0; i < to; ++i) {
         const std::int64_t start = span_start(i);
@@ -57,14 +55,12 @@ Footprints footprints(int from, int to) {
         const int shifted = std::min(first, from - all.taps);
         std::uint32_t* weights =
             all.weights.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(all.taps);
-        int n = 0;
-        for (std::int64_t s = first; s * to < end; ++s, ++n) {
+        for (std::int64_t s = first; s * to < end; ++s) {
             const std::int64_t lo = std::max(start, s * to);
             const std::int64_t hi = std::min(end, (s + 1) * to);
             weights[s - shifted] = static_cast<std::uint32_t>(hi - lo);
         }
         all.first[static_cast<std::size_t>(i)] = shifted;
-        all.count[static_cast<std::size_t>(i)] = n;
     }
     return all;
 }
@@ -83,14 +79,41 @@ static_assert(std::endian::native == std::endian::little,
 // division instruction: the same quotients, several times faster.
 constexpr std::uint32_t kPreviewArea = static_cast<std::uint32_t>(kPreviewWidth) * kPreviewHeight;
 
+// What shrinking one source to one place works with: the footprints, the
+// columns' weights repeated for each lane, and the rows of sums.
+struct ShrinkPlan {
+    Footprints columns;
+    Footprints rows;
+    std::vector<std::uint32_t> lane_weights;  // kLanes x taps per thumbnail column
+    std::vector<std::uint32_t> down;          // kLanes per source column
+    std::vector<std::uint32_t> totals;        // kLanes per thumbnail column
+};
+
+ShrinkPlan shrink_plan(const Image& source, const ThumbnailPlace& place) {
+    ShrinkPlan plan{footprints(source.width(), place.width),
+                    footprints(source.height(), place.height),
+                    {},
+                    std::vector<std::uint32_t>(kLanes * static_cast<std::size_t>(source.width())),
+                    std::vector<std::uint32_t>(kLanes * static_cast<std::size_t>(place.width))};
+    plan.lane_weights.reserve(kLanes * plan.columns.weights.size());
+    for (const std::uint32_t w : plan.columns.weights) {
+        plan.lane_weights.insert(plan.lane_weights.end(), kLanes, w);
+    }
+    return plan;
+}
+
 // The weighted sums factor by axis: the source rows under each thumbnail
 // row are first summed down (at most 255 x the source's height a lane),
 // that row then across into the thumbnail's columns; the total is the one
 // exact sum of area x value, rounded once.
 template <std::uint32_t Area>
-RB_INLINE_LOOPS void shrink_rows(const Image& source, const ThumbnailPlace& place,
-                                 const Footprints& columns, const Footprints& rows,
-                                 std::uint32_t* down, std::uint32_t* totals, ThumbnailImage& out) {
+RB_INLINE_LOOPS void shrink_rows(const Image& source, const ThumbnailPlace& place, ShrinkPlan& plan,
+                                 ThumbnailImage& out) {
+    const Footprints& columns = plan.columns;
+    const Footprints& rows = plan.rows;
+    const std::uint32_t* lane_weights = plan.lane_weights.data();
+    std::uint32_t* down = plan.down.data();
+    std::uint32_t* totals = plan.totals.data();
     const auto width = static_cast<std::size_t>(source.width());
     const std::uint32_t area =
         Area != 0 ? Area : static_cast<std::uint32_t>(source.width() * source.height());
@@ -119,17 +142,26 @@ RB_INLINE_LOOPS void shrink_rows(const Image& source, const ThumbnailPlace& plac
             static_cast<std::size_t>(place.y + y) * static_cast<std::size_t>(out.width) +
             static_cast<std::size_t>(place.x);
         std::uint32_t* total = totals;
+        // Across, two taps at a time: their eight lanes each times the
+        // tap's weight (repeated for each lane), the halves added at the end.
+        const std::size_t words = kLanes * taps;
         for (std::size_t c = 0; c < thumbnail_width; ++c) {
-            const std::uint32_t* weights = columns.weights.data() + c * taps;
+            const std::uint32_t* weights = lane_weights + c * words;
             const std::uint32_t* sums = down + kLanes * static_cast<std::size_t>(columns.first[c]);
-            std::uint32_t lanes[kLanes] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < taps; ++k) {
-                for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                    lanes[lane] += weights[k] * sums[kLanes * k + lane];
+            std::uint32_t pair[2 * kLanes] = {0, 0, 0, 0, 0, 0, 0, 0};
+            std::size_t m = 0;
+            for (; m + 2 * kLanes <= words; m += 2 * kLanes) {
+                for (std::size_t l = 0; l < 2 * kLanes; ++l) {
+                    pair[l] += weights[m + l] * sums[m + l];
+                }
+            }
+            if (m < words) {
+                for (std::size_t l = 0; l < kLanes; ++l) {
+                    pair[l] += weights[m + l] * sums[m + l];
                 }
             }
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                *total++ = lanes[lane];
+                *total++ = pair[lane] + pair[kLanes + lane];
             }
         }
         // Each total over the area, rounding halves up, a row at a time (so
@@ -147,29 +179,24 @@ RB_INLINE_LOOPS void shrink_rows(const Image& source, const ThumbnailPlace& plac
 }
 
 RB_INLINE_LOOPS void shrink_rows_any_area(const Image& source, const ThumbnailPlace& place,
-                                          const Footprints& columns, const Footprints& rows,
-                                          std::uint32_t* down, std::uint32_t* totals,
-                                          ThumbnailImage& out) {
+                                          ShrinkPlan& plan, ThumbnailImage& out) {
     if (source.width() * source.height() == static_cast<int>(kPreviewArea)) {
-        shrink_rows<kPreviewArea>(source, place, columns, rows, down, totals, out);
+        shrink_rows<kPreviewArea>(source, place, plan, out);
     } else {
-        shrink_rows<0>(source, place, columns, rows, down, totals, out);
+        shrink_rows<0>(source, place, plan, out);
     }
 }
 
-void shrink_rows_baseline(const Image& source, const ThumbnailPlace& place,
-                          const Footprints& columns, const Footprints& rows, std::uint32_t* down,
-                          std::uint32_t* totals, ThumbnailImage& out) {
-    shrink_rows_any_area(source, place, columns, rows, down, totals, out);
+void shrink_rows_baseline(const Image& source, const ThumbnailPlace& place, ShrinkPlan& plan,
+                          ThumbnailImage& out) {
+    shrink_rows_any_area(source, place, plan, out);
 }
 
 #ifdef RB_THUMBNAIL_AVX2
 __attribute__((target("avx2"))) void shrink_rows_avx2(const Image& source,
-                                                      const ThumbnailPlace& place,
-                                                      const Footprints& columns,
-                                                      const Footprints& rows, std::uint32_t* down,
-                                                      std::uint32_t* totals, ThumbnailImage& out) {
-    shrink_rows_any_area(source, place, columns, rows, down, totals, out);
+                                                      const ThumbnailPlace& place, ShrinkPlan& plan,
+                                                      ThumbnailImage& out) {
+    shrink_rows_any_area(source, place, plan, out);
 }
 
 bool avx2_present() {
@@ -180,17 +207,14 @@ bool avx2_present() {
 
 void shrink_into(const Image& source, const ThumbnailPlace& place, [[maybe_unused]] SumUnits units,
                  ThumbnailImage& out) {
-    const Footprints columns = footprints(source.width(), place.width);
-    const Footprints rows = footprints(source.height(), place.height);
-    std::vector<std::uint32_t> down(kLanes * static_cast<std::size_t>(source.width()));
-    std::vector<std::uint32_t> totals(kLanes * static_cast<std::size_t>(place.width));
+    ShrinkPlan plan = shrink_plan(source, place);
 #ifdef RB_THUMBNAIL_AVX2
     if (units == SumUnits::widest && avx2_present()) {
-        shrink_rows_avx2(source, place, columns, rows, down.data(), totals.data(), out);
+        shrink_rows_avx2(source, place, plan, out);
         return;
     }
 #endif
-    shrink_rows_baseline(source, place, columns, rows, down.data(), totals.data(), out);
+    shrink_rows_baseline(source, place, plan, out);
 }
 
 // The source pixel whose span holds the centre of thumbnail pixel i.
