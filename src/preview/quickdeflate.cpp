@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 
 namespace rb::preview {
@@ -167,30 +169,29 @@ std::array<Code, N> canonical_codes(const std::array<std::uint8_t, N>& lengths) 
     return codes;
 }
 
-// Bits into a buffer made large enough beforehand, lowest bit first, four
-// bytes at a time.
+// Bits into a buffer made large enough beforehand (with 8 bytes to spare
+// past the last bit), lowest bit first: each call stores all eight pending
+// bytes (a little-endian word: the lowest bits first) and moves on by the
+// whole ones, without a branch on how many there are.
+static_assert(std::endian::native == std::endian::little);
 class BitWriter {
 public:
     explicit BitWriter(std::uint8_t* out) : out_(out) {}
-    // length + the bits already pending stays under 64: at most 32 a call.
+    // At most 32 bits a call.
     void put(std::uint32_t bits, int length) {
         pending_ |= static_cast<std::uint64_t>(bits) << count_;
         count_ += length;
-        if (count_ >= 32) {
-            for (int i = 0; i < 4; ++i) {
-                *out_++ = static_cast<std::uint8_t>(pending_ >> (8 * i));
-            }
-            pending_ >>= 32U;
-            count_ -= 32;
-        }
+        std::memcpy(out_, &pending_, sizeof pending_);
+        out_ += count_ >> 3;
+        pending_ >>= static_cast<unsigned>(count_ & ~7);
+        count_ &= 7;
     }
     // The last bits, padded with zeros to a whole byte; where the output ends.
     std::uint8_t* finish() {
-        while (count_ > 0) {
+        if (count_ > 0) {
             *out_++ = static_cast<std::uint8_t>(pending_);
-            pending_ >>= 8U;
-            count_ -= 8;
         }
+        pending_ = 0;
         count_ = 0;
         return out_;
     }
@@ -369,9 +370,9 @@ std::vector<std::uint8_t> quick_zlib_sub_rows(int width, int height,
         }
         token_bits += per_symbol * counts[s];
     }
-    // The header's bytes at most, the block's, the padding the bit writer's
-    // four-byte stores may reach past the last bit, and the Adler-32.
-    std::vector<std::uint8_t> out(2 + kMaxHeaderBytes + (token_bits + 7) / 8 + 4 + 4);
+    // The header's bytes at most, the block's, the eight the bit writer's
+    // stores reach past the last bit, and the Adler-32.
+    std::vector<std::uint8_t> out(2 + kMaxHeaderBytes + (token_bits + 7) / 8 + 8 + 4);
     out[0] = kZlibMethod;
     out[1] = kZlibFlags;
     BitWriter bits(out.data() + 2);
