@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-// The shrinking sums are also built for AVX2, which does them some four
-// times as fast as the baseline SSE2 of x86-64; the processor is asked once
+// The shrinking sums are also built for AVX2, which does them more than
+// twice as fast as the baseline SSE2 of x86-64; the processor is asked once
 // which to run. Both add the same integers, so the pixels are the same.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define RB_THUMBNAIL_AVX2 1
