@@ -12,8 +12,11 @@
 
 #include "benchtracks.h"
 #include "heavytracks.h"
+#include "preview/pngencoder.h"
 #include "preview/pointertracker.h"
 #include "preview/renderers.h"
+#include "preview/thumbnailscale.h"
+#include "sampletrack.h"
 #include "support/scriptedplatform.h"
 #include "track/trackdocument.h"
 
@@ -175,6 +178,56 @@ void BM_RenderBuildingsRandom(benchmark::State& state) {
     load_and_render(state, track);
 }
 BENCHMARK(BM_RenderBuildingsRandom)->Unit(benchmark::kMillisecond);
+
+// A sample track's preview of each style as a thumbnail batch sees it (no
+// caption).
+Image sample_preview_of(rb::samplegen::SampleStyle style) {
+    {
+        rb::testing::MemoryFiles files;
+        rb::testing::RecordingSink log;
+        files.files["/bench.trk"].bytes = rb::samplegen::make_sample(style, 1000).build();
+        rb::TrackDocument document;
+        Preview preview;
+        rb::preview::NoTextDrawer text;
+        document.load_path("/bench.trk", files, log);
+        rb::preview::render_track(document, preview, text, show_nothing);
+        return preview.base_image.value_or(Image());
+    }
+}
+
+const Image& sample_preview(std::int64_t style) {
+    static const Image images[] = {sample_preview_of(rb::samplegen::SampleStyle::kAlpine),
+                                   sample_preview_of(rb::samplegen::SampleStyle::kHarbour),
+                                   sample_preview_of(rb::samplegen::SampleStyle::kDesert)};
+    return images[style];
+}
+
+// The thumbnail's area averages, in the widest vector units and in the
+// baseline ones (0 and 1).
+void BM_ThumbnailScale(benchmark::State& state) {
+    const auto units =
+        state.range(0) == 0 ? rb::preview::SumUnits::widest : rb::preview::SumUnits::baseline;
+    for (auto _ : state) {
+        const auto thumbnail = rb::preview::make_thumbnail(sample_preview(0), 256, units);
+        benchmark::DoNotOptimize(thumbnail.pixels.data());
+    }
+}
+BENCHMARK(BM_ThumbnailScale)->Arg(0)->Arg(1);
+
+// The thumbnail's PNG of a sample of each style (0 to 2): the quick
+// packing of thumbnails, and zlib's compact one beside it.
+void BM_ThumbnailPng(benchmark::State& state) {
+    const auto thumbnail = rb::preview::make_thumbnail(sample_preview(state.range(1)), 256);
+    const auto packing =
+        state.range(0) == 0 ? rb::preview::PngPacking::quick : rb::preview::PngPacking::compact;
+    for (auto _ : state) {
+        const auto png =
+            rb::preview::encode_png_pixels(thumbnail.width, thumbnail.height, thumbnail.pixels,
+                                           rb::preview::PngChannels::rgba, packing);
+        benchmark::DoNotOptimize(png.bytes.data());
+    }
+}
+BENCHMARK(BM_ThumbnailPng)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Args({1, 0});
 
 // The heaviest tracks: 32,767 distinct figures, every one shown.
 void register_heavy_benchmarks() {

@@ -16,17 +16,19 @@ namespace rb::cli {
 
 namespace {
 
-// One worker's own tools: its files and its caption font.
+// One worker's own tools: its files, its caption font and the preview it
+// draws every track of its jobs into.
 struct PreviewWorker {
     std::unique_ptr<FileAccess> files = platform::make_native_files();
     std::unique_ptr<preview::TextDrawer> text = platform::open_caption_text();
+    preview::Preview preview;
 };
 
 JobReport make_one(const PreviewBatch& batch, const std::string& target, std::size_t i,
                    PreviewWorker& worker, bool& pending) {
     const std::string& track = batch.tracks[i];
     std::ostringstream problems;
-    const std::optional<preview::Image> image = load_and_render(track, worker.text.get(), problems);
+    const preview::Image* image = render_into(track, worker.text.get(), worker.preview, problems);
     if (!image) {
         return {false, {}, named_messages(track, problems.str())};
     }

@@ -8,19 +8,27 @@
 
 namespace rb::cli {
 
-std::optional<preview::Image> load_and_render(const std::string& path, preview::TextDrawer* text,
-                                              std::ostream& err) {
+const preview::Image* render_into(const std::string& path, preview::TextDrawer* text,
+                                  preview::Preview& preview, std::ostream& err) {
     TrackDocument document;
     if (!load_valid_track(document, path, err)) {
-        return std::nullopt;
+        return nullptr;
     }
     preview::NoTextDrawer no_text;
-    preview::Preview preview;
     preview::render_track(document, preview,
                           text ? *text : static_cast<preview::TextDrawer&>(no_text),
                           [](const preview::Image*) {});
     if (!preview.base_image) {
         err << "Problem: the preview of " << path << " could not be made\n";
+        return nullptr;
+    }
+    return &*preview.base_image;
+}
+
+std::optional<preview::Image> load_and_render(const std::string& path, preview::TextDrawer* text,
+                                              std::ostream& err) {
+    preview::Preview preview;
+    if (!render_into(path, text, preview, err)) {
         return std::nullopt;
     }
     return std::move(preview.base_image);

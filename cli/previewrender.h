@@ -8,6 +8,7 @@
 #include <string>
 
 #include "preview/image.h"
+#include "preview/preview.h"
 #include "preview/textdrawer.h"
 
 namespace rb::cli {
@@ -16,5 +17,12 @@ namespace rb::cli {
 // (English) goes to err.
 std::optional<preview::Image> load_and_render(const std::string& path, preview::TextDrawer* text,
                                               std::ostream& err);
+
+// The same into a preview kept for many tracks: its base image, when of the
+// preview's size, is drawn over in place rather than made and cleared anew
+// for each (a worker of a batch keeps one). The base image, or null when
+// the track is refused.
+const preview::Image* render_into(const std::string& path, preview::TextDrawer* text,
+                                  preview::Preview& preview, std::ostream& err);
 
 }  // namespace rb::cli

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <limits>
+#include <optional>
+
+#include "quickdeflate.h"
 
 namespace rb::preview {
 
@@ -17,11 +20,6 @@ constexpr std::uint8_t kColourTypeRgba = 6;
 // repeat every three bytes, which deflate finds as well unfiltered as
 // filtered: no filter (0) gave the smaller files of the two, as fast.
 constexpr std::uint8_t kFilterNone = 0;
-// Quick packing: each byte less the same channel of the pixel to its left
-// (filter 1), which turns a run of one colour into a run of zeros; deflate
-// then looks only one byte back for its matches (its run-length strategy),
-// 0.70 ms against 0.81 for a 256 x 256 thumbnail, some 30 % larger.
-constexpr std::uint8_t kFilterSub = 1;
 // zlib's fastest level: a detailed preview in some 5 ms instead of 7 at
 // level 2 and 30 at the default, for files about a tenth larger than
 // level 2's (under 200 KB).
@@ -50,29 +48,49 @@ void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5],
 // The rows as the image data stream wants them: each its filter byte and
 // then the pixels' bytes, red, green, blue (and alpha).
 std::vector<std::uint8_t> scanlines(int width, int height, std::span<const std::uint32_t> pixels,
-                                    int bytes_per_pixel, std::size_t row_bytes,
-                                    PngPacking packing) {
+                                    int bytes_per_pixel, std::size_t row_bytes) {
     std::vector<std::uint8_t> rows(row_bytes * static_cast<std::size_t>(height));
     std::uint8_t* out = rows.data();
-    const bool sub = packing == PngPacking::quick;
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
-        *out++ = sub ? kFilterSub : kFilterNone;
-        // Left of the first pixel the filter sees zeros.
-        std::uint32_t left = 0;
+        *out++ = kFilterNone;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = row[x];
-            const std::uint32_t before = sub ? left : 0;
-            left = p;
-            *out++ = static_cast<std::uint8_t>((p >> 16U) - (before >> 16U));
-            *out++ = static_cast<std::uint8_t>((p >> 8U) - (before >> 8U));
-            *out++ = static_cast<std::uint8_t>(p - before);
+            *out++ = static_cast<std::uint8_t>(p >> 16U);
+            *out++ = static_cast<std::uint8_t>(p >> 8U);
+            *out++ = static_cast<std::uint8_t>(p);
             if (bytes_per_pixel == 4) {
-                *out++ = static_cast<std::uint8_t>((p >> 24U) - (before >> 24U));
+                *out++ = static_cast<std::uint8_t>(p >> 24U);
             }
         }
     }
     return rows;
+}
+
+// The image data stream packed by zlib at its fastest level.
+std::optional<std::vector<std::uint8_t>> compact_stream(int width, int height,
+                                                        std::span<const std::uint32_t> pixels,
+                                                        int bytes_per_pixel,
+                                                        std::size_t row_bytes) {
+    const std::vector<std::uint8_t> rows =
+        scanlines(width, height, pixels, bytes_per_pixel, row_bytes);
+    z_stream stream{};
+    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, kDeflateWindowBits, kDeflateMemoryLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> compressed(deflateBound(&stream, static_cast<uLong>(rows.size())));
+    stream.next_in = const_cast<Bytef*>(rows.data());  // zlib's API: never written
+    stream.avail_in = static_cast<uInt>(rows.size());
+    stream.next_out = compressed.data();
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    const int finished = deflate(&stream, Z_FINISH);
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (finished != Z_STREAM_END) {
+        return std::nullopt;
+    }
+    return compressed;
 }
 
 }  // namespace
@@ -92,25 +110,16 @@ PngBytes encode_png_pixels(int width, int height, std::span<const std::uint32_t>
     if (area > std::numeric_limits<std::uint32_t>::max() / 8U) {
         return {false, {}, "the image is too large for a PNG file here"};
     }
-    const std::vector<std::uint8_t> rows =
-        scanlines(width, height, pixels, bytes_per_pixel, row_bytes, packing);
-
-    z_stream stream{};
-    if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, kDeflateWindowBits, kDeflateMemoryLevel,
-                     packing == PngPacking::quick ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK) {
-        return {false, {}, "zlib could not start compressing"};
+    std::optional<std::vector<std::uint8_t>> packed;
+    if (packing == PngPacking::quick) {
+        packed = quick_zlib_sub_rows(width, height, pixels, bytes_per_pixel);
+    } else {
+        packed = compact_stream(width, height, pixels, bytes_per_pixel, row_bytes);
     }
-    std::vector<std::uint8_t> compressed(deflateBound(&stream, static_cast<uLong>(rows.size())));
-    stream.next_in = const_cast<Bytef*>(rows.data());  // zlib's API: never written
-    stream.avail_in = static_cast<uInt>(rows.size());
-    stream.next_out = compressed.data();
-    stream.avail_out = static_cast<uInt>(compressed.size());
-    const int finished = deflate(&stream, Z_FINISH);
-    compressed.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (finished != Z_STREAM_END) {
+    if (!packed) {
         return {false, {}, "zlib could not compress the image"};
     }
+    const std::vector<std::uint8_t>& compressed = *packed;
 
     PngBytes png{true, {}, {}};
     png.bytes.reserve(compressed.size() + 64);

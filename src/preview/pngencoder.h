@@ -1,7 +1,8 @@
 // PNG file bytes from pixels, without a window system: 8-bit RGB or RGBA,
-// not interlaced, compressed by zlib at its fastest level, the rows
-// unfiltered or (for speed) each as its differences to the pixel before.
-// The same pixels give the same bytes on every run. Fails (with why) only when the image is empty
+// not interlaced, the rows unfiltered and compressed by zlib at its fastest
+// level, or (for speed) each as its differences to the pixel before, packed
+// by our own encoder (quickdeflate.h). The same pixels give the same bytes on
+// every run and machine. Fails (with why) only when the image is empty
 // or too large for memory, or zlib refuses.
 #pragma once
 
@@ -20,9 +21,10 @@ enum class PngChannels {
 };
 
 // How the rows are packed: the smallest files at zlib's fastest level, or
-// faster still for a few per cent more (run lengths of the differences
-// between neighbouring pixels, where thumbnails of many tracks spend most
-// of their time).
+// some five times faster for files about as large as zlib's run-length
+// packing made (runs of the differences between neighbouring pixels under
+// one Huffman table made for the image: thumbnails of many tracks spent a
+// third of their time in zlib).
 enum class PngPacking {
     compact,
     quick,

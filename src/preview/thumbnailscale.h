@@ -40,9 +40,17 @@ struct ThumbnailPlace {
 // square, the odd pixel of the margin to the right or below.
 ThumbnailPlace thumbnail_place(int source_width, int source_height, int size);
 
+// Which of the processor's vector units the shrinking sums run in: the
+// widest it has (AVX2 where there is one), or those every x86-64 has. The
+// sums, and so the pixels, are the same; tests compare the two.
+enum class SumUnits {
+    widest,
+    baseline,
+};
+
 // size is taken into kThumbnailMinSize..kThumbnailMaxSize; the source is
 // read as opaque. A source of more than 16 million pixels is shrunk by
 // nearest neighbour too.
-ThumbnailImage make_thumbnail(const Image& source, int size);
+ThumbnailImage make_thumbnail(const Image& source, int size, SumUnits units = SumUnits::widest);
 
 }  // namespace rb::preview

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace rb::preview {
 namespace {
@@ -87,6 +89,75 @@ TEST(Thumbnail, ShrinkingByAWholeFactorIsTheRoundedMeanOfEachBlock) {
                 }
                 ASSERT_EQ(channel(at(t, x, y), shift), (sum + 4) / 9)
                     << x << ", " << y << " shift " << shift;
+            }
+        }
+    }
+}
+
+// The exact area average of one channel under thumbnail pixel (i, j) of the
+// place, summed pixel by pixel with each source pixel's overlap: the rule
+// as written, without the sums' factoring or padding.
+std::uint32_t reference_average(const Image& source, const ThumbnailPlace& place, int i, int j,
+                                int shift) {
+    const std::int64_t sw = source.width();
+    const std::int64_t sh = source.height();
+    const auto overlap = [](std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1) {
+        return std::max<std::int64_t>(0, std::min(a1, b1) - std::max(a0, b0));
+    };
+    std::int64_t total = 0;
+    // Only the source pixels that can overlap are visited (the others add 0).
+    for (std::int64_t t = j * sh / place.height; t <= ((j + 1) * sh - 1) / place.height; ++t) {
+        const std::int64_t oy =
+            overlap(j * sh, (j + 1) * sh, t * place.height, (t + 1) * place.height);
+        if (oy == 0) {
+            continue;
+        }
+        for (std::int64_t s = i * sw / place.width; s <= ((i + 1) * sw - 1) / place.width; ++s) {
+            const std::int64_t ox =
+                overlap(i * sw, (i + 1) * sw, s * place.width, (s + 1) * place.width);
+            total +=
+                ox * oy * channel(source.pixel(static_cast<int>(s), static_cast<int>(t)), shift);
+        }
+    }
+    const std::int64_t area = sw * sh;
+    return static_cast<std::uint32_t>((total + area / 2) / area);
+}
+
+TEST(Thumbnail, ShrinkingIsTheExactAreaAverageInEitherVectorUnits) {
+    // Every pixel of every channel against the rule summed the plain way, for
+    // the preview at several sizes and for odd sources: narrower than its
+    // taps near the edge, one pixel wide, one pixel high.
+    struct Case {
+        int width, height;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = {
+        {512, 560, {16, 37, 100, 233, 256, 512, 559}},
+        {50, 31, {16, 20, 49}},
+        {7, 300, {16, 150}},
+        {1, 100, {16}},
+        {300, 1, {17}},
+    };
+    for (const Case& c : cases) {
+        const Image source = patterned(c.width, c.height);
+        for (const int size : c.sizes) {
+            const ThumbnailPlace place = thumbnail_place(c.width, c.height, size);
+            for (const SumUnits units : {SumUnits::widest, SumUnits::baseline}) {
+                const ThumbnailImage t = make_thumbnail(source, size, units);
+                const char* unit_name = units == SumUnits::widest ? "widest" : "baseline";
+                for (int j = 0; j < place.height; ++j) {
+                    for (int i = 0; i < place.width; ++i) {
+                        const std::uint32_t got = at(t, place.x + i, place.y + j);
+                        ASSERT_EQ(got >> 24, 0xFFU);
+                        for (const int shift : {16, 8, 0}) {
+                            ASSERT_EQ(channel(got, shift),
+                                      reference_average(source, place, i, j, shift))
+                                << c.width << " x " << c.height << " at " << size << ", "
+                                << unit_name << " units, pixel " << i << ", " << j << " shift "
+                                << shift;
+                        }
+                    }
+                }
             }
         }
     }

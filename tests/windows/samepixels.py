@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Windows ringblocker-cli.exe (under Wine) and the Linux ringblocker-cli
 must agree: on random tracks and the shipped samples, `render` gives the same
-pixels everywhere but in the caption's text, `place` the same bytes, and
-every command the same exit status.
+pixels everywhere but in the caption's text, `place` the same bytes,
+`thumbnail` of a track with an empty caption the same PNG bytes (both run our
+own encoder), and every command the same exit status.
 
 usage: samepixels.py --linux CLI --windows EXE --emulator WRAPPER WORKDIR
                      [--seed N] [--tracks N]
@@ -147,6 +148,25 @@ def check_place(programs, work, track_name, points):
     return None
 
 
+def check_thumbnail(programs, work, track_name, size):
+    """None when both systems write the same thumbnail file, else what differs."""
+    outputs = {'linux': 'thumb-linux.png', 'windows': 'thumb-windows.png'}
+    remove(work, *outputs.values())
+    status = {s: programs.run(s, ['thumbnail', '-s', str(size), track_name, out])
+              for s, out in outputs.items()}
+    if status['linux'][0] != status['windows'][0]:
+        return (f'{track_name}: thumbnail -s {size} exit {status["linux"][0]} on Linux, '
+                f'{status["windows"][0]} on Windows: {status["windows"][1]}')
+    if status['linux'][0] != 0:
+        return None
+    with open(os.path.join(work, outputs['linux']), 'rb') as a, \
+            open(os.path.join(work, outputs['windows']), 'rb') as b:
+        if a.read() != b.read():
+            return (f'{track_name}: thumbnail -s {size} wrote other bytes on Windows; '
+                    f'both files in {work}')
+    return None
+
+
 def check_track(programs, work, index, doc, rng):
     short_name, long_name = f'{index % 100:02d}.t', f'random track {index}.trk'
     for name in (short_name, long_name):
@@ -156,7 +176,9 @@ def check_track(programs, work, index, doc, rng):
     if status['linux'] != status['windows']:
         return f'track {index}: info exit {status["linux"]} on Linux, {status["windows"]} on Windows'
     problem = (check_render(programs, work, short_name, index, skip_caption=False)
-               or check_render(programs, work, long_name, index + 1, skip_caption=True))
+               or check_render(programs, work, long_name, index + 1, skip_caption=True)
+               or check_thumbnail(programs, work, short_name,
+                                  rng.choice((16, 97, 256, 559, 1024))))
     if problem:
         return problem
     points = [(rng.randrange(1, 512), rng.randrange(1, 512)) for _ in range(rng.randrange(1, 4))]
