@@ -23,7 +23,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_e2e import (TITLE, WINDOW_CORNER, PREVIEW_AT, MAP_SIDE, WAIT_SECONDS,  # noqa: E402
-                         Desktop, Failure, differing_pixels, read_bmp, run_reported,
+                         Desktop, Failure, colours, differing_pixels, read_bmp, run_reported,
                          wait_for)
 
 LOG_BOX = (10, 610, 400, 80)
@@ -72,7 +72,15 @@ def main():
                 raise Failure(f"the drop of {uri_list!r} was {done.stdout.strip()}, "
                               f"not {expected_answer}")
 
-        empty = preview_of(desktop.shot(window))
+        def started():
+            # The window may be mapped before its first paint (an X window's
+            # pixels are undefined until then): the start is drawn once the
+            # log shows its line and the empty preview is one colour.
+            shot = desktop.shot(window)
+            drawn = len(colours(shot.crop(*LOG_BOX))) >= 2 and \
+                len(colours(shot.crop(px0, py0, MAP_SIDE, MAP_SIDE))) == 1
+            return preview_of(shot) if drawn else None
+        empty = wait_for("the window's first paint, an empty preview", started)
         path = uri_path(track)
         for what, uri_list in (
                 ("another host's file", f"file://otherhost.example{path}\r\n"),
