@@ -270,6 +270,14 @@ TEST_F(ReplacingInABatch, LeftoversOfEveryFileOfTheBatchGoBeforeItStarts) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"b.png", "other.txt"}));
 }
 
+// A track of one object, quick to draw.
+Bytes small_track() {
+    rb::testing::TrackBuilder track;
+    track.scale_divisor = 40;
+    track.objects = {rb::testing::ObjectRecord{17, 400, 500, 12}};
+    return track.build();
+}
+
 // The real CLI with the preloaded library failing the sync that variable
 // (RB_FAIL_FOLDER_SYNC or RB_FAIL_FILE_SYNC) numbers.
 clitest::RunResult run_cli_failing(const std::string& variable, const std::string& nth,
@@ -305,12 +313,9 @@ TEST(TheCliBatchOnAFolderSyncThatFails, NamesEveryFileOfTheFolder) {
         SCOPED_TRACE(c.nth);
         PosixFolder tracks;
         PosixFolder out;
-        rb::testing::TrackBuilder track;
-        track.scale_divisor = 40;
-        track.objects = {rb::testing::ObjectRecord{17, 400, 500, 12}};
         std::vector<std::string> args = {"thumbnail", "-j", "2", "-d", out.path()};
         for (const char* name : {"one", "two", "three"}) {
-            write_all(tracks.file(std::string(name) + ".trk"), track.build());
+            write_all(tracks.file(std::string(name) + ".trk"), small_track());
             args.push_back(tracks.file(std::string(name) + ".trk"));
         }
         write_all(tracks.file("bad.trk"), Bytes{1, 2, 3});
@@ -336,15 +341,13 @@ TEST(TheCliBatchOnAFolderSyncThatFails, NamesEveryFileOfTheFolder) {
 TEST(TheCliBatchOnAFileSyncThatFails, FailsOnlyThatFile) {
     PosixFolder tracks;
     PosixFolder out;
-    rb::testing::TrackBuilder track;
-    track.scale_divisor = 40;
-    track.objects = {rb::testing::ObjectRecord{17, 400, 500, 12}};
+    const Bytes track = small_track();
     std::vector<std::string> args = {"thumbnail", "-j", "1", "-d", out.path()};
     std::vector<std::string> written;
     constexpr int kTracks = 12;  // three to a group at one worker
     for (int i = 1; i <= kTracks; ++i) {
         const std::string name = "t" + std::to_string(100 + i);
-        write_all(tracks.file(name + ".trk"), track.build());
+        write_all(tracks.file(name + ".trk"), track);
         args.push_back(tracks.file(name + ".trk"));
         if (i != 2) {
             written.push_back(name + ".png");
