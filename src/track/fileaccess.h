@@ -88,10 +88,11 @@ public:
     // Many files into one folder, each replaced as replace_file does,
     // where the system lets the folder's bookkeeping be done once for all:
     // begin_batch (the folder and the files' names, before any of them),
-    // replace_in_batch for each (from any thread), end_batch after the
-    // last. A file whose result says folder_sync_pending is durable only
-    // when end_batch is ok; until then nothing may call it saved. Where the
-    // system has no such bookkeeping, replace_in_batch is replace_file.
+    // replace_in_batch for each (from any thread, each with its own
+    // object: see below), end_batch after the last. A file whose result
+    // says folder_sync_pending is durable only when end_batch is ok; until
+    // then nothing may call it saved. Where the system has no such
+    // bookkeeping, replace_in_batch is replace_file.
     // Where the system lets the files' syncs be shared too,
     // replace_in_batch may leave a file queued (its result says so);
     // settle_batch then finishes every file queued on this object, and
