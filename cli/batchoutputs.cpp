@@ -68,9 +68,8 @@ bool write_output(FileAccess& files, const std::string& target, std::span<const 
     return report_written(files.replace_file(target, bytes), target, err);
 }
 
-bool write_batch_output(FileAccess& files, const std::string& target,
-                        std::span<const std::uint8_t> bytes, std::string& err, bool& pending) {
-    const FileResult written = files.replace_in_batch(target, bytes);
+bool batch_output_written(const FileResult& written, const std::string& target, std::string& err,
+                          bool& pending) {
     pending = written.ok && written.folder_sync_pending;
     return report_written(written, target, err);
 }

@@ -28,11 +28,12 @@ OutputNames output_names(const std::vector<std::string>& inputs, std::string_vie
 bool write_output(FileAccess& files, const std::string& target, std::span<const std::uint8_t> bytes,
                   std::string& err);
 
-// As write_output, for one of a batch's files (FileAccess::replace_in_batch):
-// pending is set when the file is durable only once the batch's folder is
-// synced.
-bool write_batch_output(FileAccess& files, const std::string& target,
-                        std::span<const std::uint8_t> bytes, std::string& err, bool& pending);
+// As write_output, for one of a batch's files, given its final result
+// (from FileAccess::replace_in_batch, or settle_batch for a file it
+// queued): pending is set when the file is durable only once the batch's
+// folder is synced.
+bool batch_output_written(const FileResult& written, const std::string& target, std::string& err,
+                          bool& pending);
 
 // The message for a batch's file whose folder could not be synced.
 std::string folder_sync_problem(const std::string& target, const std::string& error);

@@ -1,5 +1,6 @@
 #include "previewbatch.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
@@ -24,22 +25,73 @@ struct PreviewWorker {
     preview::Preview preview;
 };
 
-JobReport make_one(const PreviewBatch& batch, const std::string& target, std::size_t i,
-                   PreviewWorker& worker, bool& pending) {
-    const std::string& track = batch.tracks[i];
-    std::ostringstream problems;
-    const preview::Image* image = render_into(track, worker.text.get(), worker.preview, problems);
-    if (!image) {
-        return {false, {}, named_messages(track, problems.str())};
+// A job is a run of consecutive tracks whose outputs are written, then
+// synced and renamed together (FileAccess::settle_batch): a group's first
+// sync commits what all of its files allocated. Groups small enough that
+// the workers share the tracks out evenly, and never more files than a
+// group holds, so that open files and what a kill leaves stay bounded.
+constexpr std::size_t kFilesPerGroup = 32;
+static_assert(kFilesPerGroup <= FileAccess::kBatchGroupLimit);
+constexpr std::size_t kGroupsPerWorker = 4;
+
+std::size_t files_per_job(std::size_t tracks, unsigned workers) {
+    const std::size_t groups = static_cast<std::size_t>(workers) * kGroupsPerWorker;
+    return std::clamp<std::size_t>((tracks + groups - 1) / groups, 1, kFilesPerGroup);
+}
+
+// One track's output, as far as the group has got with it.
+struct GroupFile {
+    std::string messages;
+    bool tried = false;  // handed to the files, result below
+    FileResult result;
+};
+
+JobReport make_group(const PreviewBatch& batch, std::size_t first, std::size_t end,
+                     PreviewWorker& worker, std::vector<char>& pending) {
+    std::vector<GroupFile> files(end - first);
+    std::vector<std::size_t> queued;
+    bool ok = true;
+    for (std::size_t i = first; i < end; ++i) {
+        GroupFile& file = files[i - first];
+        std::ostringstream problems;
+        const preview::Image* image =
+            render_into(batch.tracks[i], worker.text.get(), worker.preview, problems);
+        if (!image) {
+            file.messages = named_messages(batch.tracks[i], problems.str());
+            ok = false;
+            continue;
+        }
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!batch.encode(*image, bytes, error)) {
+            file.messages = "Problem: " + batch.targets[i] + " not written: " + error + '\n';
+            ok = false;
+            continue;
+        }
+        file.tried = true;
+        file.result = worker.files->replace_in_batch(batch.targets[i], bytes);
+        if (file.result.queued) {
+            queued.push_back(i - first);
+        }
     }
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!batch.encode(*image, bytes, error)) {
-        return {false, {}, "Problem: " + target + " not written: " + error + '\n'};
+    std::vector<FileResult> settled = worker.files->settle_batch();
+    for (std::size_t j = 0; j < queued.size(); ++j) {
+        files[queued[j]].result =
+            j < settled.size() ? std::move(settled[j]) : FileResult{false, "its result was lost"};
     }
     std::string messages;
-    const bool written = write_batch_output(*worker.files, target, bytes, messages, pending);
-    return {written, {}, named_messages(track, messages)};
+    for (std::size_t i = first; i < end; ++i) {
+        GroupFile& file = files[i - first];
+        if (file.tried) {
+            std::string written;
+            bool waiting = false;
+            ok = batch_output_written(file.result, batch.targets[i], written, waiting) && ok;
+            pending[i] = waiting ? 1 : 0;
+            file.messages = named_messages(batch.tracks[i], written);
+        }
+        messages += file.messages;
+    }
+    return {ok, {}, messages};
 }
 
 }  // namespace
@@ -92,15 +144,15 @@ int run_preview_batch(const PreviewBatch& batch, std::ostream& err) {
     // One flag per job, each set only by the job's own worker.
     std::vector<char> pending(batch.tracks.size(), 0);
     std::ostringstream no_output;
+    const std::size_t count = batch.tracks.size();
+    const std::size_t group = files_per_job(count, batch.jobs);
     bool all_ok = run_jobs(
-        batch.tracks.size(), batch.jobs,
+        (count + group - 1) / group, batch.jobs,
         [&] {
             auto worker = std::make_shared<PreviewWorker>();
-            return Job([&batch, &pending, worker](std::size_t i) {
-                bool waiting = false;
-                JobReport report = make_one(batch, batch.targets[i], i, *worker, waiting);
-                pending[i] = waiting ? 1 : 0;
-                return report;
+            return Job([&batch, &pending, worker, count, group](std::size_t job) {
+                const std::size_t first = job * group;
+                return make_group(batch, first, std::min(count, first + group), *worker, pending);
             });
         },
         no_output, err);

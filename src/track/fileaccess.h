@@ -4,6 +4,7 @@
 // ("No space left on device"), for the CLI to print.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -54,6 +55,10 @@ struct FileResult {
     // Ok from replace_in_batch, and the file is durable only once
     // end_batch succeeds.
     bool folder_sync_pending = false;
+    // Ok from replace_in_batch so far: the bytes are written to a
+    // temporary file whose sync and rename wait for settle_batch, which
+    // gives the file's result. Nothing is in place yet.
+    bool queued = false;
 };
 
 // What replacing a file does with the target's access list and extended
@@ -83,10 +88,19 @@ public:
     // Many files into one folder, each replaced as replace_file does,
     // where the system lets the folder's bookkeeping be done once for all:
     // begin_batch (the folder and the files' names, before any of them),
-    // replace_in_batch for each (from any thread), end_batch after the
-    // last. A file whose result says folder_sync_pending is durable only
-    // when end_batch is ok; until then nothing may call it saved. Where the
-    // system has no such bookkeeping, replace_in_batch is replace_file.
+    // replace_in_batch for each (from any thread, each with its own
+    // object: see below), end_batch after the last. A file whose result
+    // says folder_sync_pending is durable only when end_batch is ok; until
+    // then nothing may call it saved. Where the system has no such
+    // bookkeeping, replace_in_batch is replace_file.
+    // Where the system lets the files' syncs be shared too,
+    // replace_in_batch may leave a file queued (its result says so);
+    // settle_batch then finishes every file queued on this object, and
+    // gives their results in the order they were given. A caller settles
+    // at least every kBatchGroupLimit files, and before end_batch; files
+    // still queued when the object goes are not replaced. Queued files
+    // belong to the object: one thread at a time uses it.
+    static constexpr std::size_t kBatchGroupLimit = 64;
     virtual FileResult begin_batch(const std::string& /*folder*/,
                                    const std::vector<std::string>& /*names*/) {
         return {true, {}};
@@ -95,6 +109,7 @@ public:
                                         std::span<const std::uint8_t> bytes) {
         return replace_file(path, bytes);
     }
+    virtual std::vector<FileResult> settle_batch() { return {}; }
     virtual FileResult end_batch(const std::string& /*folder*/) { return {true, {}}; }
     // The rule for the replacements from now on; kKeep until set. Where
     // the system has no such attributes, nothing changes.

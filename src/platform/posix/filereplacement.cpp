@@ -255,6 +255,23 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     FileResult run(const std::string& path);
+    // The first half of run: up to the last byte written. With the
+    // folder's sync left to a batch, writeback is started and the result
+    // is ok with queued set, the temporary file kept open for finish;
+    // else (and on any failure) the whole result.
+    FileResult start(const std::string& path);
+    // The second half, after start queued the file: the data synced, the
+    // temporary file renamed into place with its checks.
+    FileResult finish();
+    // finish in its two steps, so that a group syncs all of its files
+    // before it renames any: the data's sync (false when it failed), then
+    // the file removed for that failure, or put in place.
+    bool sync_data();
+    FileResult sync_failure();
+    FileResult place();
+    // A queued file let go of without its rename: the temporary file
+    // closed and removed, the target as it was.
+    void discard() { abandon({}); }
 
 private:
     // Opens the folder of the file the path ends in, following links to
@@ -301,6 +318,7 @@ private:
     bool followed_ = false;
     struct stat through_ {};
     int fd_ = -1;
+    int sync_error_ = 0;
     std::string temp_;
     // The folder part of the path as named, and that folder when the save
     // began (the folder of the file or of its first link).
@@ -395,6 +413,11 @@ bool Replacement::find_target(const std::string& path, std::string& reason) {
 }
 
 FileResult Replacement::run(const std::string& path) {
+    FileResult started = start(path);
+    return started.queued ? finish() : started;
+}
+
+FileResult Replacement::start(const std::string& path) {
     if (path.empty()) {
         return {false, "no file name"};
     }
@@ -434,9 +457,37 @@ FileResult Replacement::run(const std::string& path) {
         calls_.fchmod(fd_, old_.st_mode & kModeBits) != 0) {
         return abandon(failed(savesteps::kWriting, errno));
     }
-    if (calls_.fsync(fd_) != 0) {
-        return abandon(failed(savesteps::kSyncingFile, errno));
+    if (!deferred_) {
+        return finish();
     }
+    // The data starts on its way to the disk now, while the batch makes
+    // its next files; the sync in finish then mostly finds it there, and
+    // the first sync of a group commits what all of them allocated. A
+    // refusal only loses the head start.
+    calls_.start_writeback(fd_);
+    FileResult queued{true, {}};
+    queued.queued = true;
+    return queued;
+}
+
+FileResult Replacement::finish() {
+    return sync_data() ? place() : sync_failure();
+}
+
+bool Replacement::sync_data() {
+    if (calls_.fsync(fd_) != 0) {
+        sync_error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+FileResult Replacement::sync_failure() {
+    return abandon(failed(savesteps::kSyncingFile, sync_error_));
+}
+
+FileResult Replacement::place() {
+    std::string reason;
     // Closing can report a write error the system had kept back.
     if (close_file() != 0) {
         return abandon(failed(savesteps::kWriting, errno));
@@ -704,6 +755,48 @@ FileResult replace_file_safely(SystemCalls& calls, const std::string& path,
                                FolderSync sync) {
     Replacement replacement(calls, bytes, attributes, sync);
     return replacement.run(path);
+}
+
+struct BatchGroup::Queued {
+    Queued(SystemCalls& calls, std::span<const std::uint8_t> bytes, TargetAttributes rule)
+        : replacement(calls, bytes, rule, FolderSync::kByTheBatch) {}
+    Replacement replacement;
+};
+
+BatchGroup::BatchGroup(SystemCalls& calls) : calls_(calls) {}
+
+BatchGroup::~BatchGroup() {
+    for (const std::unique_ptr<Queued>& file : queued_) {
+        file->replacement.discard();
+    }
+}
+
+FileResult BatchGroup::add(const std::string& path, std::span<const std::uint8_t> bytes,
+                           TargetAttributes attributes) {
+    auto file = std::make_unique<Queued>(calls_, bytes, attributes);
+    FileResult started = file->replacement.start(path);
+    if (started.queued) {
+        queued_.push_back(std::move(file));
+    }
+    return started;
+}
+
+std::vector<FileResult> BatchGroup::settle() {
+    std::vector<FileResult> results;
+    results.reserve(queued_.size());
+    // Every file's data is synced before any is renamed: the first sync
+    // commits the journal that holds the whole group's blocks, the rest
+    // find theirs done, and each still hears of its own write error.
+    std::vector<char> synced(queued_.size(), 0);
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+        synced[i] = queued_[i]->replacement.sync_data() ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+        results.push_back(synced[i] != 0 ? queued_[i]->replacement.place()
+                                         : queued_[i]->replacement.sync_failure());
+    }
+    queued_.clear();
+    return results;
 }
 
 FileResult prepare_folder_for_batch(SystemCalls& calls, const std::string& folder,

@@ -127,10 +127,22 @@ FileResult PosixFileAccess::begin_batch(const std::string& folder,
 
 FileResult PosixFileAccess::replace_in_batch(const std::string& path,
                                              std::span<const std::uint8_t> bytes) {
-    return replace_file_safely(calls_, path, bytes, attributes_, FolderSync::kByTheBatch);
+    return group_.add(path, bytes, attributes_);
+}
+
+std::vector<FileResult> PosixFileAccess::settle_batch() {
+    return group_.settle();
 }
 
 FileResult PosixFileAccess::end_batch(const std::string& folder) {
+    // Files still queued here are settled first: the folder's sync is
+    // what makes their names durable, so it must come after their renames.
+    // Their own results are the caller's to have asked for.
+    for (const FileResult& result : group_.settle()) {
+        if (!result.ok) {
+            return {false, result.error};
+        }
+    }
     return sync_batch_folder(calls_, folder);
 }
 

@@ -8,6 +8,7 @@
 // every failure comes back with the system's reason.
 #pragma once
 
+#include "filereplacement.h"
 #include "systemcalls.h"
 #include "track/fileaccess.h"
 
@@ -21,7 +22,8 @@ inline constexpr const char* kNulInPathReason = "the name holds a zero character
 
 class PosixFileAccess final : public FileAccess {
 public:
-    explicit PosixFileAccess(SystemCalls& calls = real_system_calls()) : calls_(calls) {}
+    explicit PosixFileAccess(SystemCalls& calls = real_system_calls())
+        : calls_(calls), group_(calls) {}
 
     OpenedFile open_for_reading(const std::string& path) override;
     FileResult replace_file(const std::string& path, std::span<const std::uint8_t> bytes) override;
@@ -29,6 +31,7 @@ public:
                            const std::vector<std::string>& names) override;
     FileResult replace_in_batch(const std::string& path,
                                 std::span<const std::uint8_t> bytes) override;
+    std::vector<FileResult> settle_batch() override;
     FileResult end_batch(const std::string& folder) override;
     void set_target_attributes(TargetAttributes rule) override { attributes_ = rule; }
     PathStyle path_style() const override { return PathStyle::kPosix; }
@@ -36,6 +39,8 @@ public:
 private:
     SystemCalls& calls_;
     TargetAttributes attributes_ = TargetAttributes::kKeep;
+    // The batch's files written since the last settle_batch.
+    BatchGroup group_;
 };
 
 }  // namespace rb::platform::posix

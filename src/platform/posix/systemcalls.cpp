@@ -59,6 +59,9 @@ public:
         return ::write(fd, buffer, count);
     }
     int fsync(int fd) override { return ::fsync(fd); }
+    int start_writeback(int fd) override {
+        return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
     int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
     int fstatat(int folder, const char* path, struct stat* status, int flags) override {

@@ -24,6 +24,10 @@ public:
     virtual ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) = 0;
     virtual ssize_t write(int fd, const void* buffer, std::size_t count) = 0;
     virtual int fsync(int fd) = 0;
+    // Starts writing the file's dirty pages out without waiting for them
+    // (sync_file_range's SYNC_FILE_RANGE_WRITE over the whole file): a
+    // hint, not a promise; fsync still says whether the data got there.
+    virtual int start_writeback(int fd) = 0;
     virtual int fstat(int fd, struct stat* status) = 0;
     virtual int stat(const char* path, struct stat* status) = 0;
     virtual int fstatat(int folder, const char* path, struct stat* status, int flags) = 0;

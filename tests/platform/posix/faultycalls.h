@@ -38,15 +38,16 @@ enum class Call {
     kGetxattrat,
     kFsetxattr,
     kFremovexattr,
+    kStartWriteback,
 };
-inline constexpr std::size_t kCallKinds = 21;
+inline constexpr std::size_t kCallKinds = 22;
 
 inline const char* call_name(Call call) {
     constexpr std::array<const char*, kCallKinds> names = {
-        "open",       "openat",    "close",       "pread",       "write",     "fsync",
-        "fstat",      "stat",      "fstatat",     "readlinkat",  "faccessat", "fchown",
-        "fchmod",     "renameat",  "unlinkat",    "read_folder", "kill",      "listxattrat",
-        "getxattrat", "fsetxattr", "fremovexattr"};
+        "open",       "openat",    "close",        "pread",          "write",     "fsync",
+        "fstat",      "stat",      "fstatat",      "readlinkat",     "faccessat", "fchown",
+        "fchmod",     "renameat",  "unlinkat",     "read_folder",    "kill",      "listxattrat",
+        "getxattrat", "fsetxattr", "fremovexattr", "start_writeback"};
     return names[static_cast<std::size_t>(call)];
 }
 
@@ -118,6 +119,9 @@ public:
         return real_.write(fd, buffer, write_cap != 0 && count > write_cap ? write_cap : count);
     }
     int fsync(int fd) override { return failing(Call::kFsync) ? -1 : real_.fsync(fd); }
+    int start_writeback(int fd) override {
+        return failing(Call::kStartWriteback) ? -1 : real_.start_writeback(fd);
+    }
     int fstat(int fd, struct stat* status) override {
         return failing(Call::kFstat) ? -1 : real_.fstat(fd, status);
     }
