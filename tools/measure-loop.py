@@ -30,6 +30,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import desktop_e2e as e2e  # noqa: E402
+import measureargs  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -199,11 +200,7 @@ def motion_to_screen(desktop, start, goal, motions=60):
 
 def main():
     global SLEEP_CALL
-    args = [a for a in sys.argv[1:] if a != "--wine"]
-    under_wine = "--wine" in sys.argv[1:]
-    default_build = os.path.join(ROOT, "build-win" if under_wine else "build")
-    build = os.path.abspath(args[0] if args else default_build)
-    seconds = int(args[1]) if len(args) > 1 else 10
+    under_wine, build, seconds = measureargs.parse(10)
     workdir = tempfile.mkdtemp(prefix="ringblocker-measure-")
     desktop = e2e.Desktop(workdir)
     try:

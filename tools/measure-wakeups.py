@@ -40,6 +40,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import desktop_e2e as e2e  # noqa: E402
+import measureargs  # noqa: E402
 
 
 def threads(pid):
@@ -313,11 +314,7 @@ def summary(results):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--wine"]
-    under_wine = "--wine" in sys.argv[1:]
-    default_build = os.path.join(ROOT, "build-win" if under_wine else "build")
-    build = os.path.abspath(args[0] if args else default_build)
-    seconds = int(args[1]) if len(args) > 1 else 60
+    under_wine, build, seconds = measureargs.parse(60)
     workdir = tempfile.mkdtemp(prefix="ringblocker-wakeups-")
     desktop = e2e.Desktop(workdir)
     try:
